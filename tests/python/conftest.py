@@ -1,0 +1,47 @@
+import os
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def child_env(**extra):
+    env = dict(os.environ)
+    env.setdefault("SDL_VIDEODRIVER", "offscreen")
+    env.setdefault("ZIRV_SOURCE_PATH", ROOT)
+    env["PYTHONPATH"] = os.pathsep.join(p for p in sys.path if p)
+    env.update({k: v for k, v in extra.items() if v is not None})
+    for k, v in extra.items():
+        if v is None:
+            env.pop(k, None)
+    return env
+
+
+def run_child(code, timeout=60, check=True, env=None, args=()):
+    """Runs `code` in a fresh interpreter and returns the finished process.
+
+    Anything that opens SDL video runs this way: once video is up SIGTERM only
+    queues a quit event, so a hung child is killed with SIGKILL on time-out.
+    """
+    proc = subprocess.Popen(
+        [sys.executable, "-c", textwrap.dedent(code), *args],
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+        env=child_env(**(env or {})), cwd=ROOT)
+    try:
+        out, err = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()  # SIGKILL
+        out, err = proc.communicate()
+        pytest.fail(f"child timed out after {timeout}s\nstdout:\n{out}\nstderr:\n{err}")
+    result = subprocess.CompletedProcess(proc.args, proc.returncode, out, err)
+    if check and proc.returncode != 0:
+        pytest.fail(f"child exited with {proc.returncode}\nstdout:\n{out}\nstderr:\n{err}")
+    return result
+
+
+@pytest.fixture
+def child():
+    return run_child
