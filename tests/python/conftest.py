@@ -12,7 +12,7 @@ def child_env(**extra):
     env = dict(os.environ)
     env.setdefault("SDL_VIDEODRIVER", "offscreen")
     env.setdefault("ZIRV_SOURCE_PATH", ROOT)
-    env["PYTHONPATH"] = os.pathsep.join(p for p in sys.path if p)
+    env["PYTHONPATH"] = os.pathsep.join([os.path.dirname(os.path.abspath(__file__))] + [p for p in sys.path if p])
     env.update({k: v for k, v in extra.items() if v is not None})
     for k, v in extra.items():
         if v is None:
@@ -20,16 +20,21 @@ def child_env(**extra):
     return env
 
 
-def run_child(code, timeout=60, check=True, env=None, args=()):
+def run_child(code, timeout=60, check=True, env=None, args=(), fake_sdl=False):
     """Runs `code` in a fresh interpreter and returns the finished process.
 
     Anything that opens SDL video runs this way: once video is up SIGTERM only
     queues a quit event, so a hung child is killed with SIGKILL on time-out.
+    With `fake_sdl`, the child preloads the fake SDL clock and mouse (see
+    fakesdl.py; `import fakesdl` works in the child).
     """
+    env = dict(env or {})
+    if fake_sdl:
+        env["LD_PRELOAD"] = os.environ["ZIRV_FAKE_SDL"]
     proc = subprocess.Popen(
         [sys.executable, "-c", textwrap.dedent(code), *args],
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-        env=child_env(**(env or {})), cwd=ROOT)
+        env=child_env(**env), cwd=ROOT)
     try:
         out, err = proc.communicate(timeout=timeout)
     except subprocess.TimeoutExpired:
