@@ -5,3 +5,7 @@
 
 void bindManagers(pybind11::module_& m);   // ManagedElement, Manager, TestManagedElement, TestManager
 void bindComponent(pybind11::module_& m);  // Component
+void bindClock(pybind11::module_& m);         // Clock
+void bindChrono(pybind11::module_& m);        // Chrono
+void bindTimer(pybind11::module_& m);         // Timer
+void bindTimerManager(pybind11::module_& m);  // TimerManager

@@ -8,4 +8,8 @@
 PYBIND11_MODULE(zirvengine, m) {
     bindManagers(m);
     bindComponent(m);
+    bindClock(m);
+    bindChrono(m);
+    bindTimer(m);
+    bindTimerManager(m);
 }

@@ -1,0 +1,108 @@
+#include "core/timer_manager.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include <SDL.h>
+
+#include "core/window.h"
+
+TimerManager::TimerManager(const std::shared_ptr<Window>& window) : Component(window) {}
+
+int64_t TimerManager::absoluteNow() {
+    return static_cast<int64_t>(SDL_GetTicks64());
+}
+
+std::shared_ptr<Timer> TimerManager::addTimer(const std::shared_ptr<Timer>& timer) {
+    if (!timer || !timer->isActive()) return nullptr;
+    // A negative period would never become due later than now.
+    if (timer->tickRate < 0) throw std::invalid_argument("The timer tick rate cannot be negative");
+
+    int64_t base;
+    TimerList* list;
+    TimerMap* map;
+    if (timer->absolute) {
+        base = absoluteNow();
+        list = &absoluteTickTimers;
+        map = &absoluteTimers;
+    } else {
+        const std::shared_ptr<Window> window = getWindow();
+        if (!window) throw std::runtime_error("Cannot add a simulation timer: the timer manager's window no longer exists");
+        base = window->getSimulationTime();
+        list = &simulationTickTimers;
+        map = &simulationTimers;
+    }
+
+    if (timer->tickRate == 0) {
+        list->push_back(timer);
+    } else {
+        map->emplace(base + timer->tickRate, timer);  // after equal keys
+    }
+    return timer;
+}
+
+std::shared_ptr<Timer> TimerManager::addTimer(pybind11::function callback, float seconds, bool loop) {
+    return addTimer(std::make_shared<Timer>(std::move(callback), seconds, loop, false));
+}
+
+std::shared_ptr<Timer> TimerManager::addAbsoluteTimer(pybind11::function callback, float seconds, bool loop) {
+    return addTimer(std::make_shared<Timer>(std::move(callback), seconds, loop, true));
+}
+
+void TimerManager::updateSimulation(int32_t) {
+    const std::shared_ptr<Window> window = getWindow();
+    if (!window) return;
+    processTimers(simulationTickTimers, simulationTimers, window->getSimulationTime());
+}
+
+void TimerManager::update(int32_t, Camera*) {
+    processTimers(absoluteTickTimers, absoluteTimers, absoluteNow());
+}
+
+namespace {
+
+// Calls the timer's callback once, keeping both the timer and the callable
+// alive through the call: the callback may cancel or replace itself.
+void fire(const std::shared_ptr<Timer>& timer) {
+    const pybind11::function callback = timer->callback;
+    callback();
+    if (!timer->loop) timer->cancel();
+}
+
+}  // namespace
+
+void TimerManager::processTimers(TimerList& list, TimerMap& map, int64_t now) {
+    {
+        // Walk by index: callbacks may append to the list while it runs.
+        // Emptied slots are dropped at the end, also when a callback threw.
+        bool holes = false;
+        struct Compact {
+            TimerList& list;
+            bool& holes;
+            ~Compact() {
+                if (holes) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+            }
+        } compact{list, holes};
+        for (size_t i = 0; i < list.size(); ++i) {
+            std::shared_ptr<Timer> timer = list[i];
+            if (timer->isActive()) fire(timer);
+            if (!timer->isActive()) {
+                list[i].reset();
+                holes = true;
+            }
+        }
+    }
+
+    // A timer goes back in due after now, so each entry runs at most once per pass.
+    while (!map.empty() && map.begin()->first < now) {
+        const auto first = map.begin();
+        const int64_t due = first->first;
+        const std::shared_ptr<Timer> timer = std::move(first->second);
+        map.erase(first);
+        const int64_t rate = timer->tickRate;
+        const int64_t late = (now - due) / rate;  // whole periods missed
+        for (int64_t calls = 0; calls <= late && timer->isActive(); ++calls) fire(timer);
+        if (timer->isActive()) map.emplace(due + rate * (late + 1), timer);
+    }
+}

@@ -1,0 +1,27 @@
+#include <pybind11/pybind11.h>
+
+#include "core/timer.h"
+#include "core/timer_manager.h"
+#include "core/window.h"
+#include "module/bindings.h"
+
+namespace py = pybind11;
+
+void bindTimer(py::module_& m) {
+    py::class_<Timer, std::shared_ptr<Timer>>(m, "Timer")
+        .def(py::init<>())
+        .def(py::init<py::function, float, bool, bool>())
+        .def_readwrite("callback", &Timer::callback)
+        .def_property_readonly("tickRate", &Timer::getTickRate)
+        .def_readwrite("loop", &Timer::loop)
+        .def("cancel", &Timer::cancel)
+        .def("isActive", &Timer::isActive);
+}
+
+void bindTimerManager(py::module_& m) {
+    py::class_<TimerManager, Component, std::shared_ptr<TimerManager>>(m, "TimerManager")
+        .def(py::init<std::shared_ptr<Window>>(), py::arg().none(false))
+        .def("addTimer", py::overload_cast<const std::shared_ptr<Timer>&>(&TimerManager::addTimer), py::arg().none(false))
+        .def("addTimer", py::overload_cast<py::function, float, bool>(&TimerManager::addTimer))
+        .def("addAbsoluteTimer", &TimerManager::addAbsoluteTimer);
+}
