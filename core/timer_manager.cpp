@@ -96,13 +96,15 @@ void TimerManager::processTimers(TimerList& list, TimerMap& map, int64_t now) {
 
     // A timer goes back in due after now, so each entry runs at most once per pass.
     while (!map.empty() && map.begin()->first < now) {
-        const auto first = map.begin();
-        const int64_t due = first->first;
-        const std::shared_ptr<Timer> timer = std::move(first->second);
-        map.erase(first);
+        // The node leaves the map with its timer and goes back in reused.
+        TimerMap::node_type node = map.extract(map.begin());
+        const std::shared_ptr<Timer> timer = node.mapped();
+        const int64_t due = node.key();
         const int64_t rate = timer->tickRate;
         const int64_t late = (now - due) / rate;  // whole periods missed
         for (int64_t calls = 0; calls <= late && timer->isActive(); ++calls) fire(timer);
-        if (timer->isActive()) map.emplace(due + rate * (late + 1), timer);
+        if (!timer->isActive()) continue;
+        node.key() = due + rate * (late + 1);
+        map.insert(std::move(node));  // after equal due times
     }
 }
