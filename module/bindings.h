@@ -5,3 +5,4 @@
 
 void bindManagers(pybind11::module_& m);   // ManagedElement, Manager, TestManagedElement, TestManager
 void bindComponent(pybind11::module_& m);  // Component
+void bindColor(pybind11::module_& m);      // Color

@@ -8,4 +8,5 @@
 PYBIND11_MODULE(zirvengine, m) {
     bindManagers(m);
     bindComponent(m);
+    bindColor(m);
 }
