@@ -4,5 +4,7 @@
 #include <pybind11/pybind11.h>
 
 void bindManagers(pybind11::module_& m);   // ManagedElement, Manager, TestManagedElement, TestManager
+void bindCamera(pybind11::module_& m);     // Camera
 void bindComponent(pybind11::module_& m);  // Component
 void bindColor(pybind11::module_& m);      // Color
+void bindTexture(pybind11::module_& m);    // Texture (registered last)

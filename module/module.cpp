@@ -7,6 +7,8 @@
 
 PYBIND11_MODULE(zirvengine, m) {
     bindManagers(m);
+    bindCamera(m);
     bindComponent(m);
     bindColor(m);
+    bindTexture(m);
 }
