@@ -3,9 +3,12 @@
 
 #include <pybind11/pybind11.h>
 
-void bindManagers(pybind11::module_& m);   // ManagedElement, Manager, TestManagedElement, TestManager
-void bindComponent(pybind11::module_& m);  // Component
+void bindManagers(pybind11::module_& m);      // ManagedElement, Manager, TestManagedElement, TestManager
+void bindCamera(pybind11::module_& m);        // Camera
+void bindComponent(pybind11::module_& m);     // Component
 void bindClock(pybind11::module_& m);         // Clock
 void bindChrono(pybind11::module_& m);        // Chrono
+void bindColor(pybind11::module_& m);         // Color
 void bindTimer(pybind11::module_& m);         // Timer
 void bindTimerManager(pybind11::module_& m);  // TimerManager
+void bindTexture(pybind11::module_& m);       // Texture (registered last)

@@ -7,9 +7,12 @@
 
 PYBIND11_MODULE(zirvengine, m) {
     bindManagers(m);
+    bindCamera(m);
     bindComponent(m);
     bindClock(m);
     bindChrono(m);
+    bindColor(m);
     bindTimer(m);
     bindTimerManager(m);
+    bindTexture(m);
 }
