@@ -3,5 +3,7 @@
 
 #include <pybind11/pybind11.h>
 
-void bindManagers(pybind11::module_& m);   // ManagedElement, Manager, TestManagedElement, TestManager
-void bindComponent(pybind11::module_& m);  // Component
+void bindVectorFunctions(pybind11::module_& m);  // length, length2, distance, distance2, dot, orientedAngle
+void bindVectors(pybind11::module_& m);          // Vec2, Vec3, Vec4, iVec2 ... uVec4
+void bindManagers(pybind11::module_& m);         // ManagedElement, Manager, TestManagedElement, TestManager
+void bindComponent(pybind11::module_& m);        // Component
