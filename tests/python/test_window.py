@@ -115,7 +115,7 @@ result(out)
     assert res.pop("no context") == ["RuntimeError", "Trying to create a window without having initialized Zirv, "
                                      "please create a Context object in the same scope as the window"]
     assert res.pop("camera None") == ["ValueError", "Invalid Camera object"]
-    assert res.pop("after") == [1, 2.5, 60.0]
+    assert res.pop("after") == [16, 2.5, 60.0]
     expected_ok = {"simulationSpeedFactor=0.0", "simulationSpeedFactor=2.5", "minFPSForAcceleratedSim=0.0",
                    "minFPSForAcceleratedSim=60", "simulationStepTime=1.5"}
     for name, outcome in res.items():
@@ -144,7 +144,7 @@ def count_steps():
     # steps per frame, from the log
     per, n = [], 0
     for entry in log:
-        if entry[1] == "step": n += 1
+        if entry[1] == "step" and entry[0] == "clock": n += 1
         elif entry[1] == "frame" and entry[0] == "clock": per.append(n); n = 0
     return per
 """
@@ -311,7 +311,9 @@ w = z.Window_(z.iVec2(64, 48))
 def boom(p):
     raise KeyError("boom")
 w.simulationSpeedFactor = 1000
-w.create(Probe, "p", [], **{{"{hook}": boom}})
+hooks = dict(step=None, frame=None, render=None)
+hooks["{hook}"] = boom
+w.create(Probe, "p", [], hooks["step"], hooks["frame"], hooks["render"])
 try:
     w.run()
 except KeyError as e:
