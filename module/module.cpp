@@ -6,9 +6,13 @@
 #include "module/bindings.h"
 
 PYBIND11_MODULE(zirvengine, m) {
+    bindVectorFunctions(m);
+    bindVectors(m);
     bindManagers(m);
     bindCamera(m);
     bindComponent(m);
+    bindContext(m);
+    bindWindow(m);
     bindClock(m);
     bindChrono(m);
     bindColor(m);

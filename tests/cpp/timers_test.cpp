@@ -1,4 +1,5 @@
-// TimerManager's processing, driven pass by pass against a bare window.
+// TimerManager's processing, driven pass by pass against a window whose
+// loop does not run.
 
 #include <gtest/gtest.h>
 #include <pybind11/embed.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "core/timer.h"
 #include "core/timer_manager.h"
 #include "core/window.h"
@@ -20,11 +22,15 @@ class TimersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!Py_IsInitialized()) interpreter = std::make_unique<py::scoped_interpreter>();
+        context = std::make_unique<Context>();
     }
-    static void TearDownTestSuite() { interpreter.reset(); }
+    static void TearDownTestSuite() {
+        context.reset();
+        interpreter.reset();
+    }
 
     void SetUp() override {
-        window = std::make_shared<Window>();
+        window = std::make_shared<Window>(glm::ivec4(Window::undefinedPosition, Window::undefinedPosition, 32, 32), 0);
         manager = std::make_shared<TimerManager>(window);
     }
     void TearDown() override {
@@ -46,12 +52,14 @@ protected:
     }
 
     static std::unique_ptr<py::scoped_interpreter> interpreter;
+    static std::unique_ptr<Context> context;
     std::shared_ptr<Window> window;
     std::shared_ptr<TimerManager> manager;
     std::vector<std::string> calls;
 };
 
 std::unique_ptr<py::scoped_interpreter> TimersTest::interpreter;
+std::unique_ptr<Context> TimersTest::context;
 
 using Calls = std::vector<std::string>;
 

@@ -46,8 +46,11 @@ protected:
 
 // Palette entries read as Colors: both are four bytes r, g, b, a.
 std::vector<Color> colorsOf(const std::shared_ptr<SDL_Palette>& palette) {
-    std::vector<Color> colors(palette->ncolors);
-    std::memcpy(colors.data(), palette->colors, colors.size() * sizeof(Color));
+    std::vector<Color> colors;
+    for (int i = 0; i < palette->ncolors; ++i) {
+        const SDL_Color& c = palette->colors[i];
+        colors.emplace_back(c.r, c.g, c.b, c.a);
+    }
     return colors;
 }
 
