@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "core/timer.h"
 #include "core/timer_manager.h"
 
@@ -44,6 +46,8 @@ BENCHMARK(firePending)->Arg(10)->Arg(1000)->Arg(100000);
 // Console output plus the growth of the per-timer cost against the first run.
 class GrowthReporter : public benchmark::ConsoleReporter {
 public:
+    GrowthReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& reports) override {
         ConsoleReporter::ReportRuns(reports);
         for (const Run& run : reports) {
