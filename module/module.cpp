@@ -8,4 +8,6 @@
 PYBIND11_MODULE(zirvengine, m) {
     bindManagers(m);
     bindComponent(m);
+    bindDelegate(m);
+    bindEvents(m);
 }
