@@ -4,6 +4,11 @@
 #include <pybind11/pybind11.h>
 
 void bindManagers(pybind11::module_& m);   // ManagedElement, Manager, TestManagedElement, TestManager
+void bindCamera(pybind11::module_& m);     // Camera
 void bindComponent(pybind11::module_& m);  // Component
+void bindContext(pybind11::module_& m);    // Context
+void bindWindow(pybind11::module_& m);     // Window_
+void bindColor(pybind11::module_& m);      // Color
 void bindDelegate(pybind11::module_& m);   // Delegate
 void bindEvents(pybind11::module_& m);     // SDL_Event, EventListener_, EventManager_, the EVENT_* constants
+void bindTexture(pybind11::module_& m);    // Texture (registered last)

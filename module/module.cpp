@@ -7,7 +7,12 @@
 
 PYBIND11_MODULE(zirvengine, m) {
     bindManagers(m);
+    bindCamera(m);
     bindComponent(m);
+    bindContext(m);
+    bindWindow(m);
+    bindColor(m);
     bindDelegate(m);
     bindEvents(m);
+    bindTexture(m);
 }
