@@ -9,9 +9,11 @@ import pytest
 import zirvengine as z
 
 # Everything the module registers so far, in registration order.
-CLASSES = ["ManagedElement", "Manager", "TestManagedElement", "TestManager", "Component"]
+CLASSES = ["ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
+           "Window_", "Color", "Delegate", "SDL_Event", "EventListener_", "EventManager_", "Texture"]
 FUNCTIONS = []
-CONSTANTS = []
+CONSTANTS = ["EVENT_CLICK", "EVENT_LONG_CLICK_BEGIN", "EVENT_LONG_CLICK_MOTION", "EVENT_LONG_CLICK_END",
+             "EVENT_DRAG_BEGIN", "EVENT_DRAG_MOTION", "EVENT_DRAG_END"]
 
 
 def pyenv_python(minor):
