@@ -9,9 +9,10 @@ import pytest
 import zirvengine as z
 
 # Everything the module registers so far, in registration order.
-CLASSES = ["ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
+CLASSES = ["Vec2", "Vec3", "Vec4", "iVec2", "iVec3", "iVec4", "uVec2", "uVec3", "uVec4",
+           "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
            "Window_", "Color", "Delegate", "SDL_Event", "EventListener_", "EventManager_", "Texture"]
-FUNCTIONS = []
+FUNCTIONS = ["length", "length2", "distance", "distance2", "dot", "orientedAngle"]
 CONSTANTS = ["EVENT_CLICK", "EVENT_LONG_CLICK_BEGIN", "EVENT_LONG_CLICK_MOTION", "EVENT_LONG_CLICK_END",
              "EVENT_DRAG_BEGIN", "EVENT_DRAG_MOTION", "EVENT_DRAG_END"]
 
@@ -69,6 +70,8 @@ def test_other_interpreter_refused(tmp_path, minor):
     ("TestManagedElement", ("ManagedElement",), ("TestManagedElement", "ManagedElement", "pybind11_object", "object")),
     ("TestManager", ("Manager",), ("TestManager", "Manager", "pybind11_object", "object")),
     ("Component", ("ManagedElement",), ("Component", "ManagedElement", "pybind11_object", "object")),
+    ("Window_", ("Manager",), ("Window_", "Manager", "pybind11_object", "object")),
+    ("Context", ("pybind11_object",), ("Context", "pybind11_object", "object")),
 ])
 def test_bases_and_mro(cls, bases, mro):
     c = getattr(z, cls)
