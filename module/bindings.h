@@ -13,6 +13,8 @@ void bindWindow(pybind11::module_& m);           // Window_
 void bindClock(pybind11::module_& m);            // Clock
 void bindChrono(pybind11::module_& m);           // Chrono
 void bindColor(pybind11::module_& m);            // Color
+void bindDelegate(pybind11::module_& m);         // Delegate
 void bindTimer(pybind11::module_& m);            // Timer
 void bindTimerManager(pybind11::module_& m);     // TimerManager
+void bindEvents(pybind11::module_& m);           // SDL_Event, EventListener_, EventManager_, the EVENT_* constants
 void bindTexture(pybind11::module_& m);          // Texture (registered last)

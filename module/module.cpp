@@ -16,7 +16,9 @@ PYBIND11_MODULE(zirvengine, m) {
     bindClock(m);
     bindChrono(m);
     bindColor(m);
+    bindDelegate(m);
     bindTimer(m);
     bindTimerManager(m);
+    bindEvents(m);
     bindTexture(m);
 }
