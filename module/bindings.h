@@ -4,4 +4,6 @@
 #include <pybind11/pybind11.h>
 
 void bindManagers(pybind11::module_& m);   // ManagedElement, Manager, TestManagedElement, TestManager
+void bindCamera(pybind11::module_& m);     // Camera
 void bindComponent(pybind11::module_& m);  // Component
+void bindTexture(pybind11::module_& m);    // Texture (registered last)

@@ -7,5 +7,7 @@
 
 PYBIND11_MODULE(zirvengine, m) {
     bindManagers(m);
+    bindCamera(m);
     bindComponent(m);
+    bindTexture(m);
 }

@@ -10,6 +10,10 @@ class Color;
 
 namespace ut {
 
+// $ZIRV_SOURCE_PATH joined with a relative path; throws std::runtime_error
+// naming the variable when it is not set.
+std::string sourcePath(const std::string& relative);
+
 // Shared owners that free the SDL object with the matching SDL call.
 std::shared_ptr<SDL_Surface> SDL_make_shared(SDL_Surface* surface);
 std::shared_ptr<SDL_Palette> SDL_make_shared(SDL_Palette* palette);

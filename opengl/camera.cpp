@@ -1,0 +1,119 @@
+#include "opengl/camera.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "opengl/program.h"
+
+namespace {
+
+ProcessProgram& depthToColorProgram() {
+    static ProcessProgram program("2D_shaders/2D.vert", "2D_shaders/depthToColor.frag");
+    return program;
+}
+
+}  // namespace
+
+void Camera::update(int32_t frameTime) {
+    if (lerpTimeMs <= 0) {
+        currentPosition = targetPosition;
+        currentDirection = targetDirection;
+        currentUpVector = targetUpVector;
+    } else if (frameTime >= lerpTimeMs) {
+        currentPosition = targetPosition;
+        currentDirection = targetDirection;
+        currentUpVector = targetUpVector;
+        lerpTimeMs = 0;
+    } else {
+        const float t = static_cast<float>(frameTime);
+        const float remaining = static_cast<float>(lerpTimeMs);
+        currentPosition = currentPosition + (targetPosition - currentPosition) * t / remaining;
+        currentDirection = currentDirection + (targetDirection - currentDirection) * t / remaining;
+        currentUpVector = currentUpVector + (targetUpVector - currentUpVector) * t / remaining;
+        lerpTimeMs -= frameTime;
+    }
+    view = glm::lookAt(currentPosition, currentPosition + currentDirection, currentUpVector);
+    viewProjection = projection * view;
+}
+
+glm::ivec2 Camera::getViewportSize() const {
+    return sceneFrameBuffer ? sceneFrameBuffer->size : glm::ivec2(0, 0);
+}
+
+std::shared_ptr<Texture> Camera::getColorTexture() const {
+    return sceneFrameBuffer ? sceneFrameBuffer->colorTexture : nullptr;
+}
+
+void Camera::setViewportSize(glm::ivec2 size) {
+    if (size.x <= 0 || size.y <= 0)
+        throw std::invalid_argument("Camera::setViewportSize: the size must be positive");
+    if (!sceneFrameBuffer || sceneFrameBuffer->size != size) {
+        // Built aside and swapped in together, so a failure keeps the old set.
+        auto scene = std::make_shared<FrameBufferObject>(size);
+        auto depth = std::make_shared<FrameBufferObject>(size);
+        auto rectangle = std::make_shared<TexturedRectangle>(scene->depthTexture, glm::vec4(-1.0f, -1.0f, 2.0f, 2.0f));
+        sceneFrameBuffer = std::move(scene);
+        depthFrameBuffer = std::move(depth);
+        depthRectangle = std::move(rectangle);
+    }
+    aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+    projection = glm::perspective(glm::radians(fovy), aspect, zNear, zFar);
+    update(0);
+}
+
+void Camera::interpolateFrom(const Camera& other, int ms) {
+    currentPosition = other.currentPosition;
+    currentDirection = other.currentDirection;
+    currentUpVector = other.currentUpVector;
+    lerpTimeMs = ms;
+}
+
+void Camera::setTargetDirection(const glm::vec3& direction) {
+    const float length = glm::length(direction);
+    if (!(length > 0.0f) || !std::isfinite(length))
+        throw std::invalid_argument("Camera::setTargetDirection: the direction must be finite and non-zero");
+    targetDirection = direction / length;
+}
+
+glm::vec2 Camera::screenToWorldPos(glm::ivec2 screenPos) {
+    checkGLContext();
+    if (!depthFrameBuffer || !depthRectangle)
+        throw std::runtime_error("Camera::screenToWorldPos: the camera has no viewport size yet");
+    const int W = depthFrameBuffer->size.x;
+    const int H = depthFrameBuffer->size.y;
+
+    GLint previousViewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, previousViewport);
+
+    unsigned char rgba[4] = {0, 0, 0, 255};  // far plane unless read
+    {
+        depthFrameBuffer->bind();
+        ScopedUnbind unbindFrameBuffer(&FrameBufferObject::unbind);
+        struct RestoreViewport {
+            const GLint* v;
+            ~RestoreViewport() { glViewport(v[0], v[1], v[2], v[3]); }
+        } restoreViewport{previousViewport};
+        glViewport(0, 0, W, H);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        depthRectangle->draw(&depthToColorProgram().get());
+
+        const int column = glm::clamp(screenPos.x, 0, W - 1);
+        const int row = glm::clamp(H - 1 - screenPos.y, 0, H - 1);
+        glReadPixels(column, row, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+
+    const float depth = static_cast<float>(rgba[0]) / 255.0f * std::ldexp(1.0f, -24) +
+                        static_cast<float>(rgba[1]) / 255.0f * std::ldexp(1.0f, -16) +
+                        static_cast<float>(rgba[2]) / 255.0f * std::ldexp(1.0f, -8) +
+                        static_cast<float>(rgba[3]) / 255.0f;
+
+    const glm::vec4 normalised(2.0f * static_cast<float>(screenPos.x) / static_cast<float>(W) - 1.0f,
+                               2.0f * static_cast<float>(H - screenPos.y) / static_cast<float>(H) - 1.0f,
+                               2.0f * depth - 1.0f, 1.0f);
+    glm::vec4 world = glm::inverse(viewProjection) * normalised;
+    world /= world.w;
+    return glm::vec2(world.x, world.y);
+}
