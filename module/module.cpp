@@ -3,11 +3,13 @@
 
 #include <pybind11/pybind11.h>
 
+#include "heightmap/heightmap.h"
 #include "module/bindings.h"
 
 PYBIND11_MODULE(zirvengine, m) {
     bindManagers(m);
     bindCamera(m);
     bindComponent(m);
+    Heightmap::pythonBind(m);
     bindTexture(m);
 }

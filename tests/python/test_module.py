@@ -9,7 +9,8 @@ import pytest
 import zirvengine as z
 
 # Everything the module registers so far, in registration order.
-CLASSES = ["ManagedElement", "Manager", "TestManagedElement", "TestManager", "Component"]
+CLASSES = ["ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Heightmap",
+           "Texture"]
 FUNCTIONS = []
 CONSTANTS = []
 
