@@ -16,9 +16,7 @@ namespace {
 
 // The window's camera, given to the update that construction and resize run.
 Camera* cameraOf(const std::shared_ptr<Window>& window) {
-    // The window stub has no camera yet; update() ignores it anyway.
-    (void)window;
-    return nullptr;
+    return window ? window->getCamera().get() : nullptr;
 }
 
 // Runs before any member is built, so bad arguments create no GL object.

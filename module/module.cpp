@@ -10,6 +10,9 @@ PYBIND11_MODULE(zirvengine, m) {
     bindManagers(m);
     bindCamera(m);
     bindComponent(m);
+    bindContext(m);
+    bindWindow(m);
+    bindColor(m);
     Heightmap::pythonBind(m);
     bindTexture(m);
 }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/context.h"
 #include "core/window.h"
 #include "heightmap/heightmap.h"
 #include "opengl/camera.h"
@@ -20,22 +21,13 @@ namespace {
 class HeightmapGL : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        sdlWindow = SDL_CreateWindow("heightmap test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(sdlWindow, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(sdlWindow);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
-        glContext = context;
+        engine = std::make_unique<Context>();
+        window = std::make_shared<Window>(glm::ivec4(0, 0, 64, 64), SDL_WINDOW_HIDDEN);
+        context = glContext.get();
     }
     static void TearDownTestSuite() {
-        glContext = nullptr;
-        SDL_GL_DeleteContext(context);
-        SDL_DestroyWindow(sdlWindow);
-        SDL_Quit();
+        window.reset();
+        engine.reset();
     }
     void SetUp() override { glContext = context; }
 
@@ -60,12 +52,13 @@ protected:
         return d.size() >= 4 && d[0] == -123.0f && d[1] == -456.0f && d[2] == -789.0f;
     }
 
-    std::shared_ptr<Window> window = std::make_shared<Window>();
-    static SDL_Window* sdlWindow;
+    static std::unique_ptr<Context> engine;
+    static std::shared_ptr<Window> window;
     static SDL_GLContext context;
 };
 
-SDL_Window* HeightmapGL::sdlWindow = nullptr;
+std::unique_ptr<Context> HeightmapGL::engine;
+std::shared_ptr<Window> HeightmapGL::window;
 SDL_GLContext HeightmapGL::context = nullptr;
 
 TEST_F(HeightmapGL, ConstructionBuildsEveryBuffer) {
