@@ -275,7 +275,7 @@ void Heightmap::rebuildVertexBuffer() {
     checkGLContext();
     std::vector<glm::vec3> newVertexNormals, newCellNormals;
     HeightmapMesh::computeNormals(heights, nbVertices, newVertexNormals, newCellNormals);
-    HeightmapMesh::VertexData data;
+    HeightmapMesh::VertexData& data = vertexScratch;
     HeightmapMesh::fillPositionsAndNormals(data, heights, nbVertices, newVertexNormals, newCellNormals, smoothNormals);
     HeightmapMesh::fillColors(data, colors, nbVertices, smoothColors);
 
@@ -286,7 +286,11 @@ void Heightmap::rebuildVertexBuffer() {
         const auto pos = static_cast<GLsizeiptr>(data.positionsBytes());
         const auto nor = static_cast<GLsizeiptr>(data.normalsBytes());
         const auto col = static_cast<GLsizeiptr>(data.colorsBytes());
-        glBufferData(GL_ARRAY_BUFFER, pos + nor + col, nullptr, GL_DYNAMIC_DRAW);
+        if (vertexBufferBytes != pos + nor + col) {
+            vertexBufferBytes = -1;
+            glBufferData(GL_ARRAY_BUFFER, pos + nor + col, nullptr, GL_DYNAMIC_DRAW);
+            vertexBufferBytes = pos + nor + col;
+        }
         glBufferSubData(GL_ARRAY_BUFFER, 0, pos, base + data.positionsOffset());
         glBufferSubData(GL_ARRAY_BUFFER, pos, nor, base + data.normalsOffset());
         glBufferSubData(GL_ARRAY_BUFFER, pos + nor, col, base + data.colorsOffset());

@@ -116,6 +116,13 @@ public:
     static const Color defaultColor;  // "#40872d"
 
 private:
+    // Reused between vertex rebuilds so that large grids do not fault in
+    // fresh pages on every edit.
+    HeightmapMesh::VertexData vertexScratch;
+    // Size of the vertex buffer's storage: a rebuild of the same size
+    // rewrites it in place instead of allocating it again.
+    int64_t vertexBufferBytes = -1;
+
     void rebuildIndexBuffers();
     void rebuildVertexBuffer();
     int64_t vertexIndex(glm::ivec2 vertex) const { return int64_t(vertex.x) * nbVertices.y + vertex.y; }
