@@ -82,7 +82,7 @@ def make_terrain(window, cells=64, amplitude=6.0, seed=7):
     """Creates the terrain component in `window` and returns it."""
     nv = cells + 1
     # Water lies flat at the sea level.
-    sea = BANDS[0][0]
+    sea = -1.2
     heights = [max(amplitude * noise_height(x, y, seed), sea) for x in range(nv) for y in range(nv)]
     hm = window.create(z.Heightmap, z.iVec2(cells, cells), heights)
     hm.setColors([color_for(h) for h in heights])
