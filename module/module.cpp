@@ -3,6 +3,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include "heightmap/heightmap.h"
 #include "module/bindings.h"
 
 PYBIND11_MODULE(zirvengine, m) {
@@ -20,5 +21,6 @@ PYBIND11_MODULE(zirvengine, m) {
     bindTimer(m);
     bindTimerManager(m);
     bindEvents(m);
+    Heightmap::pythonBind(m);
     bindTexture(m);
 }

@@ -12,7 +12,7 @@ import zirvengine as z
 CLASSES = ["Vec2", "Vec3", "Vec4", "iVec2", "iVec3", "iVec4", "uVec2", "uVec3", "uVec4",
            "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
            "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
-           "EventListener_", "EventManager_", "Texture"]
+           "EventListener_", "EventManager_", "Heightmap", "Texture"]
 FUNCTIONS = ["length", "length2", "distance", "distance2", "dot", "orientedAngle"]
 CONSTANTS = ["EVENT_CLICK", "EVENT_LONG_CLICK_BEGIN", "EVENT_LONG_CLICK_MOTION", "EVENT_LONG_CLICK_END",
              "EVENT_DRAG_BEGIN", "EVENT_DRAG_MOTION", "EVENT_DRAG_END"]

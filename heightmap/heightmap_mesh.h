@@ -1,0 +1,98 @@
+#pragma once
+// CPU side of the terrain mesh, free of OpenGL and Python: grid size checks,
+// vertex and cell normals, the vertex data of six unshared vertices per cell
+// (a positions block, a normals block and a colours block) and the index
+// lists grouped by texture id.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace HeightmapMesh {
+
+// Largest cell count: the mesh holds 24 floats per cell behind a signed
+// 32-bit count.
+constexpr int64_t maxCells = 89478485;
+
+constexpr int verticesPerCell = 6;
+constexpr int positionFloatsPerCell = 3 * verticesPerCell;
+constexpr int normalFloatsPerCell = 3 * verticesPerCell;
+constexpr int colorFloatsPerCell = 4 * verticesPerCell;
+constexpr int floatsPerCell = positionFloatsPerCell + normalFloatsPerCell + colorFloatsPerCell;
+
+// Grid vertex (dx, dy) offsets of a cell's six vertices: two counter-clockwise
+// triangles seen from +z.
+constexpr int cornerX[verticesPerCell] = {0, 1, 0, 0, 1, 1};
+constexpr int cornerY[verticesPerCell] = {0, 0, 1, 1, 0, 1};
+
+struct Sizes {
+    int64_t vertices;  // nbVertices.x * nbVertices.y
+    int64_t cells;     // nbCells.x * nbCells.y
+};
+
+// Validates cell counts (each at least 0, vertex and cell counts within 32
+// bits and at most maxCells cells) and returns the array sizes they need.
+// Throws std::invalid_argument otherwise. All arithmetic is 64-bit.
+Sizes checkedSizes(glm::ivec2 nbCells);
+
+// Throws std::out_of_range "Wrong size of argument, expected size N" unless
+// size == expected.
+void checkSize(size_t size, int64_t expected);
+
+glm::vec3 vertexNormal(const float* heights, glm::ivec2 nbVertices, int x, int y);
+glm::vec3 cellNormal(const float* heights, glm::ivec2 nbVertices, int x, int y);
+
+// Resizes and fills both normal arrays, x outside, y inside.
+void computeNormals(const std::vector<float>& heights, glm::ivec2 nbVertices, std::vector<glm::vec3>& vertexNormals,
+                    std::vector<glm::vec3>& cellNormals);
+
+// The vertex buffer contents of a grid: three blocks in cell order.
+struct VertexData {
+    std::vector<float> floats;
+    int64_t cells = 0;
+
+    size_t positionsOffset() const { return 0; }
+    size_t normalsOffset() const { return static_cast<size_t>(cells) * positionFloatsPerCell; }
+    size_t colorsOffset() const { return normalsOffset() + static_cast<size_t>(cells) * normalFloatsPerCell; }
+    size_t positionsBytes() const { return static_cast<size_t>(cells) * positionFloatsPerCell * sizeof(float); }
+    size_t normalsBytes() const { return static_cast<size_t>(cells) * normalFloatsPerCell * sizeof(float); }
+    size_t colorsBytes() const { return static_cast<size_t>(cells) * colorFloatsPerCell * sizeof(float); }
+};
+
+// Fills positions and normals (all blocks are sized here); colours follow in
+// fillColors, which needs the colour type.
+void fillPositionsAndNormals(VertexData& out, const std::vector<float>& heights, glm::ivec2 nbVertices,
+                             const std::vector<glm::vec3>& vertexNormals, const std::vector<glm::vec3>& cellNormals,
+                             bool smoothNormals);
+
+// ColorT has byte members r, g, b, a.
+template <class ColorT>
+void fillColors(VertexData& out, const std::vector<ColorT>& colors, glm::ivec2 nbVertices, bool smoothColors) {
+    const int cx = nbVertices.x - 1, cy = nbVertices.y - 1;
+    float* dst = out.floats.data() + out.colorsOffset();
+    for (int x = 0; x < cx; ++x) {
+        for (int y = 0; y < cy; ++y) {
+            for (int v = 0; v < verticesPerCell; ++v) {
+                const int64_t i = smoothColors ? int64_t(x + cornerX[v]) * nbVertices.y + (y + cornerY[v])
+                                               : int64_t(x) * nbVertices.y + y;
+                const ColorT& c = colors[static_cast<size_t>(i)];
+                *dst++ = c.r / 255.0f;
+                *dst++ = c.g / 255.0f;
+                *dst++ = c.b / 255.0f;
+                *dst++ = c.a / 255.0f;
+            }
+        }
+    }
+}
+
+using IndexLists = std::unordered_map<int32_t, std::vector<uint32_t>>;
+
+// One list per texture id in use, holding the six vertex indices of each of
+// its cells in cell order. textureIDs is in cell order.
+IndexLists buildIndexLists(const std::vector<int32_t>& textureIDs);
+
+}  // namespace HeightmapMesh
