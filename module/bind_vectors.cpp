@@ -62,20 +62,28 @@ void bindMembers(py::class_<V>& c) {
     if constexpr (std::is_floating_point_v<S>) c.def("normalize", &vecops::normalize<V>);
 }
 
+// Registers the class and records it for the vector argument loader.
 template <typename V>
-void bindVec2(py::module_& m, const char* name) {
-    using S = Scalar<V>;
+py::class_<V> makeClass(py::module_& m, const char* name, int index) {
     py::class_<V> c(m, name);
+    vecbind::types[index] = reinterpret_cast<PyTypeObject*>(c.ptr());
+    return c;
+}
+
+template <typename V>
+void bindVec2(py::module_& m, const char* name, int index) {
+    using S = Scalar<V>;
+    auto c = makeClass<V>(m, name, index);
     c.def(py::init<S>());
     c.def(py::init<S, S>());
     bindMembers(c);
 }
 
 template <typename V>
-void bindVec3(py::module_& m, const char* name) {
+void bindVec3(py::module_& m, const char* name, int index) {
     using S = Scalar<V>;
     using V2 = Vec2Of<V>;
-    py::class_<V> c(m, name);
+    auto c = makeClass<V>(m, name, index);
     c.def(py::init<S>());
     c.def(py::init<S, const V2&>());
     c.def(py::init<const V2&, S>());
@@ -84,11 +92,11 @@ void bindVec3(py::module_& m, const char* name) {
 }
 
 template <typename V>
-void bindVec4(py::module_& m, const char* name) {
+void bindVec4(py::module_& m, const char* name, int index) {
     using S = Scalar<V>;
     using V2 = Vec2Of<V>;
     using V3 = Vec3Of<V>;
-    py::class_<V> c(m, name);
+    auto c = makeClass<V>(m, name, index);
     c.def(py::init<S>());
     c.def(py::init<S, S, const V2&>());
     c.def(py::init<S, const V2&, S>());
@@ -103,13 +111,13 @@ void bindVec4(py::module_& m, const char* name) {
 }  // namespace
 
 void bindVectors(py::module_& m) {
-    bindVec2<glm::vec2>(m, "Vec2");
-    bindVec3<glm::vec3>(m, "Vec3");
-    bindVec4<glm::vec4>(m, "Vec4");
-    bindVec2<glm::ivec2>(m, "iVec2");
-    bindVec3<glm::ivec3>(m, "iVec3");
-    bindVec4<glm::ivec4>(m, "iVec4");
-    bindVec2<glm::uvec2>(m, "uVec2");
-    bindVec3<glm::uvec3>(m, "uVec3");
-    bindVec4<glm::uvec4>(m, "uVec4");
+    bindVec2<glm::vec2>(m, "Vec2", 0);
+    bindVec3<glm::vec3>(m, "Vec3", 1);
+    bindVec4<glm::vec4>(m, "Vec4", 2);
+    bindVec2<glm::ivec2>(m, "iVec2", 3);
+    bindVec3<glm::ivec3>(m, "iVec3", 4);
+    bindVec4<glm::ivec4>(m, "iVec4", 5);
+    bindVec2<glm::uvec2>(m, "uVec2", 6);
+    bindVec3<glm::uvec3>(m, "uVec3", 7);
+    bindVec4<glm::uvec4>(m, "uVec4", 8);
 }

@@ -3,6 +3,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include "module/vector_caster.h"
+
 void bindVectorFunctions(pybind11::module_& m);  // length, length2, distance, distance2, dot, orientedAngle
 void bindVectors(pybind11::module_& m);          // Vec2, Vec3, Vec4, iVec2 ... uVec4
 void bindManagers(pybind11::module_& m);         // ManagedElement, Manager, TestManagedElement, TestManager

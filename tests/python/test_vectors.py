@@ -394,6 +394,38 @@ def test_no_unpacking():
         x, y = Vec2(1.0)
 
 
+class MyVec2(Vec2):
+    pass
+
+
+class MyIVec2(iVec2):
+    pass
+
+
+@pytest.mark.parametrize("make, expected", [
+    (lambda: MyVec2(1.0, 2.0) + Vec2(1.0), (2.0, 3.0)),
+    (lambda: Vec2(1.0) - MyVec2(1.0, 2.0), (0.0, -1.0)),
+    (lambda: Vec3(1.0, MyVec2(2.0, 3.0)), (1.0, 2.0, 3.0)),
+    (lambda: iVec3(MyIVec2(1, 2), 3), (1, 2, 3)),
+    (lambda: Vec2(1.0, 2.0) * MyVec2(2.0, 2.0), (2.0, 4.0)),
+    (lambda: Vec2(1.0, 2.0) * True, (1.0, 2.0)),
+])
+def test_python_subclasses_convert_as_their_base(make, expected):
+    v = make()
+    assert type(v) in (Vec2, Vec3, iVec3) and comps(v) == expected
+
+
+def test_python_subclass_rules():
+    v = MyVec2(3.0, 4.0)
+    v.label = "kept"  # subclasses have their usual attribute dictionary
+    assert v.label == "kept" and z.length(v) == 5.0
+    assert MyVec2(1.0) == Vec2(1.0)
+    with pytest.raises(TypeError):
+        Vec3(1.0, MyIVec2(1, 2))
+    with pytest.raises(TypeError):
+        z.length(MyIVec2(3, 4))
+
+
 def test_results_are_new_objects():
     a = Vec2(1.0, 2.0)
     for r in (a + Vec2(0.0), a - Vec2(0.0), a * 1, 1 * a, a * Vec2(1.0), a / 1, a.normalize()):
