@@ -4,6 +4,7 @@
 #include <pybind11/stl.h>
 
 #include "core/window.h"
+#include "module/vector_caster.h"
 #include "heightmap/heightmap.h"
 
 namespace py = pybind11;
