@@ -14,6 +14,7 @@ import zirvengine as z
 import zirvprobe
 
 W, H, FRAMES = 1024, 768, 300
+STEPS = 2000
 
 
 def bare_ms_per_frame(build_dir):
@@ -42,19 +43,19 @@ def main():
 
     window = z.Window_(z.iVec2(W, H))
     window.simulationStepTime = 1
-    window.simulationSpeedFactor = 50
+    window.simulationSpeedFactor = 20
     window.minFPSForAcceleratedSim = 0
     for _ in range(100):
         window.create(NoOp)
-    counter = window.create(zirvprobe.FrameCounter, 60)
+    counter = window.create(zirvprobe.FrameCounter, 1 << 30)
     start = time.perf_counter()
-    window.run()
+    window.run(STEPS)
     elapsed = time.perf_counter() - start
     per_step = elapsed * 1e6 / max(counter.steps, 1)
     frame_part = counter.frames * engine * 1000
     print(f"100 no-op Python components: {counter.steps} steps in {counter.frames} frames, "
           f"{per_step:.1f} us/step ({(elapsed * 1e6 - frame_part) / max(counter.steps, 1):.1f} us/step "
-          f"after the empty frames), {per_step * 1000 / (bare * 1e6) * 1000:.3f} of a bare frame per step")
+          f"after the empty frames), {per_step / (bare * 1000):.3f} bare frames per step")
     del window
     del ctx
 
