@@ -1,23 +1,50 @@
 #pragma once
 // The window: its SDL window, the process-wide OpenGL context, the scene
-// camera and its components.
-//
-// (Being built: only the timing fields exist so far.)
+// camera and its components, and the main loop that drives them.
 
 #include <cstdint>
+#include <memory>
 
 #include <SDL.h>
+#include <glm/glm.hpp>
 
 #include "core/component.h"
 #include "core/manager.h"
 
+class Camera;
+class SdlSession;
+class TexturedRectangle;
+
 class Window : public Manager<Component> {
 public:
-    Window() = default;
+    // SDL's value for an undefined window position.
+    static constexpr int undefinedPosition = 536805376;
+
+    // rect: x, y, width, height (a negative width or height picks 1024 or 768).
+    Window(glm::ivec4 rect, uint32_t flags);
+    ~Window() override;
+
+    glm::ivec2 getWindowSize() const;
+    void setWindowSize(glm::ivec2 size);
+    float getDpiZoom() const { return 1.0f; }
+    std::shared_ptr<Camera> getCamera() const { return camera; }
+    void setCamera(const std::shared_ptr<Camera>& camera);
+    SDL_Window* getSDLWindow() const { return sdlWindow; }
 
     int32_t getFrameTime() const { return frameTime; }
     int32_t getSimulationTime() const { return simulationTime; }
     int32_t getAbsoluteTime() const { return static_cast<int32_t>(SDL_GetTicks()); }
+    int32_t getRenderTime() const { return renderTime; }
+
+    // Checked setters of the timing properties (std::invalid_argument).
+    void setSimulationStepTime(int32_t ms);
+    void setSimulationSpeedFactor(float factor);
+    void setMinFPSForAcceleratedSim(float fps);
+
+    // Asks the loop to end after its current frame.
+    void close();
+    // The main loop; -1 steps means no limit, 0 ends before the first frame.
+    void run(int32_t nbSteps);
 
     bool running = false;
     bool closeRequested = false;
@@ -29,4 +56,15 @@ public:
     float minFPSForAcceleratedSim = 30.0f;
     bool paused = false;
     float accumulator = 0.0f;
+
+private:
+    void requireOpen() const;
+    void rebuildScreenQuad();
+    void frame(int32_t& nbSteps, uint32_t& last);
+    void closeWindow();
+
+    std::shared_ptr<Camera> camera;
+    std::unique_ptr<TexturedRectangle> screenQuad;
+    SDL_Window* sdlWindow = nullptr;
+    std::shared_ptr<SdlSession> session;
 };

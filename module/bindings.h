@@ -6,4 +6,7 @@
 void bindManagers(pybind11::module_& m);   // ManagedElement, Manager, TestManagedElement, TestManager
 void bindCamera(pybind11::module_& m);     // Camera
 void bindComponent(pybind11::module_& m);  // Component
+void bindContext(pybind11::module_& m);    // Context
+void bindWindow(pybind11::module_& m);     // Window_
+void bindColor(pybind11::module_& m);      // Color
 void bindTexture(pybind11::module_& m);    // Texture (registered last)

@@ -9,5 +9,8 @@ PYBIND11_MODULE(zirvengine, m) {
     bindManagers(m);
     bindCamera(m);
     bindComponent(m);
+    bindContext(m);
+    bindWindow(m);
+    bindColor(m);
     bindTexture(m);
 }

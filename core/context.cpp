@@ -1,0 +1,82 @@
+#include "core/context.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+
+#include <SDL_image.h>
+
+#include "opengl/gl_context.h"
+
+namespace {
+std::weak_ptr<SdlSession> liveSession;
+}
+
+SdlSession::~SdlSession() {
+    if (glContext != nullptr) {
+        SDL_GL_DeleteContext(glContext.get());
+        glContext = nullptr;
+    }
+    IMG_Quit();
+    SDL_Quit();
+}
+
+std::shared_ptr<SdlSession> SdlSession::current() { return liveSession.lock(); }
+
+std::shared_ptr<SdlSession> SdlSession::acquire() {
+    auto session = liveSession.lock();
+    if (!session) {
+        session = std::make_shared<SdlSession>();
+        liveSession = session;
+    }
+    return session;
+}
+
+Context::Context() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Initializing Zirv Engine");
+    if (!SDL_GetHint("SDL_WINDOWS_DPI_AWARENESS")) SDL_SetHint("SDL_WINDOWS_DPI_AWARENESS", "permonitorv2");
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) throw std::runtime_error(std::string("SDL could not initialize! ") + SDL_GetError());
+    // Own the initialisation from here on, so a failure below still balances it.
+    session = SdlSession::acquire();
+    const int flags = IMG_INIT_PNG;
+    if ((IMG_Init(flags) & flags) != flags)
+        throw std::runtime_error(std::string("SDL_image could not initialize! ") + SDL_GetError());
+}
+
+Context::~Context() {
+    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Shutting down Zirv Engine");
+    // SDL shuts down with the last owner: windows made under this Context
+    // keep it alive until they go.
+    session.reset();
+}
+
+glm::ivec4 Context::getDisplayRect(uint32_t displayIndex) {
+    SDL_DisplayMode mode;
+    if (displayIndex > static_cast<uint32_t>(INT32_MAX) || SDL_GetDesktopDisplayMode(static_cast<int>(displayIndex), &mode) != 0)
+        throw std::runtime_error(std::string("Unable to get the display mode: ") + SDL_GetError());
+    return {0, 0, mode.w, mode.h};
+}
+
+void Context::createGLContext(SDL_Window* window) {
+    if (glContext != nullptr) return;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) throw std::runtime_error(SDL_GetError());
+    glContext = context;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    std::string error;
+    if (!version) {
+        error = "OpenGL was not loaded properly, unable to get version";
+    } else if (std::strcmp(version, "3.3") < 0) {
+        error = std::string("\nThe requested OpenGL version is unavailable: Requested ") + "3.3" + " and got " + version +
+                "\nPlease check your graphics drivers";
+    }
+    if (!error.empty()) {
+        // Leave no unusable context behind.
+        glContext = nullptr;
+        SDL_GL_DeleteContext(context);
+        throw std::runtime_error(error);
+    }
+}

@@ -1,0 +1,98 @@
+"""The module as a whole: import, version refusal, namespace, class layout."""
+import glob
+import os
+import shutil
+import subprocess
+
+import pytest
+
+import zirvengine as z
+
+# Everything the module registers so far, in registration order.
+CLASSES = ["ManagedElement", "Manager", "TestManagedElement", "TestManager", "Component"]
+FUNCTIONS = []
+CONSTANTS = []
+
+
+def pyenv_python(minor):
+    """A pyenv-held interpreter of 3.<minor>, or None."""
+    root = os.path.expanduser("~/.pyenv/versions")
+    for path in sorted(glob.glob(os.path.join(root, f"3.{minor}.*", "bin", f"python3.{minor}")), reverse=True):
+        if os.access(path, os.X_OK):
+            return path
+    return shutil.which(f"python3.{minor}")
+
+
+def test_module_attributes():
+    assert z.__doc__ is None
+    public = {n for n in dir(z) if not n.startswith("__")}
+    assert public == set(CLASSES + FUNCTIONS + CONSTANTS)
+    for name in CLASSES:
+        cls = getattr(z, name)
+        assert isinstance(cls, type)
+        assert cls.__doc__ is None
+        assert hasattr(cls, "_pybind11_conduit_v1_")
+
+
+@pytest.mark.parametrize("minor", [11, 13])
+def test_other_interpreter_refused(tmp_path, minor):
+    python = pyenv_python(minor)
+    if python is None:
+        pytest.skip(f"no Python 3.{minor} on this machine")
+    shutil.copy(z.__file__, tmp_path / "zirvengine.so")
+    code = (
+        "import sys\n"
+        "try:\n"
+        "    import zirvengine\n"
+        "except ImportError as e:\n"
+        "    print('ImportError:', e)\n"
+        "    print('left:', 'zirvengine' in sys.modules)\n"
+        "    print('version:', sys.version)\n"
+    )
+    env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "PYTHONHOME")}
+    out = subprocess.run([python, "-c", code], cwd=tmp_path, env=env, capture_output=True, text=True, timeout=60)
+    assert out.returncode == 0, out.stderr
+    lines = out.stdout.splitlines()
+    assert lines[0].startswith("ImportError:")
+    assert lines[1] == "left: False"
+    if minor == 11:
+        version = lines[2][len("version: "):]
+        assert lines[0] == ("ImportError: Python version mismatch: module was compiled for Python 3.12, "
+                            f"but the interpreter version is incompatible: {version}.")
+
+
+@pytest.mark.parametrize("cls, bases, mro", [
+    ("ManagedElement", ("pybind11_object",), ("ManagedElement", "pybind11_object", "object")),
+    ("Manager", ("pybind11_object",), ("Manager", "pybind11_object", "object")),
+    ("TestManagedElement", ("ManagedElement",), ("TestManagedElement", "ManagedElement", "pybind11_object", "object")),
+    ("TestManager", ("Manager",), ("TestManager", "Manager", "pybind11_object", "object")),
+    ("Component", ("ManagedElement",), ("Component", "ManagedElement", "pybind11_object", "object")),
+])
+def test_bases_and_mro(cls, bases, mro):
+    c = getattr(z, cls)
+    assert tuple(b.__name__ for b in c.__bases__) == bases
+    assert tuple(b.__name__ for b in c.__mro__) == mro
+
+
+@pytest.mark.parametrize("cls", ["ManagedElement", "Manager", "Component"])
+def test_no_constructor(cls):
+    with pytest.raises(TypeError) as e:
+        getattr(z, cls)()
+    assert str(e.value) == f"zirvengine.{cls}: No constructor defined!"
+
+
+def test_forgotten_init():
+    class Forgetful(z.TestManagedElement):
+        def __init__(self, manager):
+            pass
+
+    m = z.TestManager()
+    with pytest.raises(TypeError) as e:
+        m.create(Forgetful)
+    assert str(e.value) == "zirvengine.TestManagedElement.__init__() must be called when overriding __init__"
+    assert m.getElements() == []
+
+
+def test_instances_take_no_attributes():
+    with pytest.raises(AttributeError):
+        z.TestManager().extra = 1
