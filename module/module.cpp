@@ -6,6 +6,8 @@
 #include "module/bindings.h"
 
 PYBIND11_MODULE(zirvengine, m) {
+    bindVectorFunctions(m);
+    bindVectors(m);
     bindManagers(m);
     bindCamera(m);
     bindComponent(m);

@@ -9,8 +9,10 @@ import pytest
 import zirvengine as z
 
 # Everything the module registers so far, in registration order.
-CLASSES = ["ManagedElement", "Manager", "TestManagedElement", "TestManager", "Component"]
-FUNCTIONS = []
+CLASSES = ["Vec2", "Vec3", "Vec4", "iVec2", "iVec3", "iVec4", "uVec2", "uVec3", "uVec4",
+           "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
+           "Window_", "Color", "Texture"]
+FUNCTIONS = ["length", "length2", "distance", "distance2", "dot", "orientedAngle"]
 CONSTANTS = []
 
 
@@ -67,6 +69,8 @@ def test_other_interpreter_refused(tmp_path, minor):
     ("TestManagedElement", ("ManagedElement",), ("TestManagedElement", "ManagedElement", "pybind11_object", "object")),
     ("TestManager", ("Manager",), ("TestManager", "Manager", "pybind11_object", "object")),
     ("Component", ("ManagedElement",), ("Component", "ManagedElement", "pybind11_object", "object")),
+    ("Window_", ("Manager",), ("Window_", "Manager", "pybind11_object", "object")),
+    ("Context", ("pybind11_object",), ("Context", "pybind11_object", "object")),
 ])
 def test_bases_and_mro(cls, bases, mro):
     c = getattr(z, cls)

@@ -21,6 +21,20 @@ public:
     void render(Camera* camera) override { PYBIND11_OVERRIDE(void, Probe, render, camera); }
 };
 
+// Counts frames and steps in C++ and closes its window after a number of
+// frames: drives benchmarks without calling into Python.
+class FrameCounter : public Component {
+public:
+    FrameCounter(const std::shared_ptr<Window>& window, int frames) : Component(window), limit(frames) {}
+    void updateSimulation(int32_t) override { ++steps; }
+    void update(int32_t, Camera*) override {
+        if (++frames >= limit) getWindow()->close();
+    }
+    int limit;
+    int frames = 0;
+    int steps = 0;
+};
+
 PYBIND11_MODULE(zirvprobe, m) {
     py::module_::import("zirvengine");
     py::class_<Probe, Component, PyProbe, std::shared_ptr<Probe>>(m, "Probe")
@@ -28,4 +42,8 @@ PYBIND11_MODULE(zirvprobe, m) {
         .def("updateSimulation", &Probe::updateSimulation)
         .def("update", &Probe::update)
         .def("render", &Probe::render);
+    py::class_<FrameCounter, Component, std::shared_ptr<FrameCounter>>(m, "FrameCounter")
+        .def(py::init<const std::shared_ptr<Window>&, int>(), py::arg().none(false), py::arg())
+        .def_readonly("frames", &FrameCounter::frames)
+        .def_readonly("steps", &FrameCounter::steps);
 }
