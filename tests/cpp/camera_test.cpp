@@ -270,20 +270,23 @@ TEST_F(ReadBack, PackingDecodesToTheWindowDepth) {
     glReadPixels(0, 0, W, H, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
     FrameBufferObject::unbind();
 
-    camera->screenToWorldPos({0, 0});
-    std::vector<Uint8> packed(W * H * 4);
-    camera->depthFrameBuffer->bind();
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, packed.data());
-    FrameBufferObject::unbind();
-
+    // The read-back packs the pixel it reads; read the packed bytes after each call.
+    auto packedAt = [&](int row) {
+        camera->screenToWorldPos({5, H - 1 - row});
+        std::vector<Uint8> bytes(4);
+        camera->depthFrameBuffer->bind();
+        glReadPixels(5, row, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        FrameBufferObject::unbind();
+        return bytes;
+    };
     for (int row = 0; row < H; ++row) {
         const float d = depths[row * W + 5];
         // Within three steps of the 24-bit depth: the sampler and glReadPixels of the
         // driver turn the stored integer into a float slightly differently.
-        EXPECT_NEAR(decode(&packed[(row * W + 5) * 4]), d, 3 * std::ldexp(1.0f, -24)) << "row " << row;
+        EXPECT_NEAR(decode(packedAt(row).data()), d, 3 * std::ldexp(1.0f, -24)) << "row " << row;
     }
-    EXPECT_EQ(std::vector<int>(packed.end() - 4, packed.end()), (std::vector<int>{0, 0, 0, 255}));  // depth 1
-    EXPECT_EQ(std::vector<int>(packed.begin(), packed.begin() + 4), (std::vector<int>{0, 0, 0, 0}));  // depth 0
+    EXPECT_EQ(packedAt(H - 1), (std::vector<Uint8>{0, 0, 0, 255}));  // depth 1
+    EXPECT_EQ(packedAt(0), (std::vector<Uint8>{0, 0, 0, 0}));        // depth 0
 }
 
 TEST_F(ReadBack, TopLeftPixelReadsTheTopRowAndFarPlaneWhereNothingWasDrawn) {
@@ -314,10 +317,14 @@ TEST_F(ReadBack, PointsOutsideReadTheNearestEdgePixel) {
 
 TEST_F(ReadBack, RestoresViewportAndFrameBufferAlsoOnFailure) {
     glViewport(3, 4, 5, 6);
+    glScissor(1, 2, 3, 4);
     camera->screenToWorldPos({1, 1});
-    GLint viewport[4];
+    GLint viewport[4], scissor[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
     EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{3, 4, 5, 6}));
+    EXPECT_EQ(std::vector<GLint>(scissor, scissor + 4), (std::vector<GLint>{1, 2, 3, 4}));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     EXPECT_EQ(getInt(GL_FRAMEBUFFER_BINDING), 0);
 
     // A fresh camera after the context changed must build its program again from
