@@ -6,13 +6,17 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "opengl/frame_buffer.h"
 #include "opengl/gl_context.h"
+#include "opengl/rectangles.h"
 
 class GLTest : public ::testing::Test {
 protected:
@@ -47,6 +51,27 @@ protected:
         GLint value = 0;
         glGetIntegerv(name, &value);
         return value;
+    }
+
+    // Fills the texture with n x n RGBA pixels (nearest filtering), draws it with
+    // a full-screen TexturedRectangle into a size x size frame buffer and
+    // returns that buffer's RGBA bytes, bottom row first.
+    static std::vector<Uint8> drawTexture(const std::shared_ptr<Texture>& texture, const Uint8* pixels, int n,
+                                          int size) {
+        texture->bind();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        Texture::unbind();
+        FrameBufferObject target({size, size});
+        target.bind();
+        glViewport(0, 0, size, size);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        TexturedRectangle(texture, {-1, -1, 2, 2}).draw();
+        std::vector<Uint8> out(static_cast<size_t>(size * size * 4));
+        glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        FrameBufferObject::unbind();
+        return out;
     }
 
     SDL_Window* window = nullptr;

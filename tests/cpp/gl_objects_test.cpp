@@ -327,20 +327,8 @@ TEST_F(GLObjects, ProcessProgramsAreRebuiltInANewContext) {
     // Draw a red texture into a frame buffer in two contexts one after the other.
     auto drawRed = [] {
         const Uint8 red[4] = {255, 0, 0, 255};
-        auto texture = std::make_shared<Texture>();
-        texture->bind();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, red);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        Texture::unbind();
-        FrameBufferObject target({4, 4});
-        target.bind();
-        glViewport(0, 0, 4, 4);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        TexturedRectangle(texture, {-1, -1, 2, 2}).draw();
-        Uint8 pixel[4] = {0, 0, 0, 0};
-        glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        FrameBufferObject::unbind();
-        return std::vector<int>(pixel, pixel + 4);
+        const std::vector<Uint8> out = drawTexture(std::make_shared<Texture>(), red, 1, 4);
+        return std::vector<int>(out.begin(), out.begin() + 4);
     };
     EXPECT_EQ(drawRed(), (std::vector<int>{255, 0, 0, 255}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

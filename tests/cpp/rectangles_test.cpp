@@ -68,22 +68,9 @@ TEST_F(Rectangles, TexturedNeedsATexture) {
 TEST_F(Rectangles, TexturedDrawShowsTheTextureTheRightWayUp) {
     // 2 x 2 texture: bottom row red, green; top row blue, white.
     const Uint8 pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    texture->bind();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    Texture::unbind();
+    const std::vector<Uint8> out = drawTexture(texture, pixels, 2, 8);
 
-    FrameBufferObject target({8, 8});
-    target.bind();
-    glViewport(0, 0, 8, 8);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    TexturedRectangle(texture, {-1, -1, 2, 2}).draw();
-    Uint8 out[8 * 8 * 4];
-    glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, out);
-    FrameBufferObject::unbind();
-
-    auto at = [&](int x, int y) { return std::vector<int>(out + (y * 8 + x) * 4, out + (y * 8 + x) * 4 + 4); };
+    auto at = [&](int x, int y) { return std::vector<int>(out.begin() + (y * 8 + x) * 4, out.begin() + (y * 8 + x) * 4 + 4); };
     EXPECT_EQ(at(1, 1), (std::vector<int>{255, 0, 0, 255}));
     EXPECT_EQ(at(6, 1), (std::vector<int>{0, 255, 0, 255}));
     EXPECT_EQ(at(1, 6), (std::vector<int>{0, 0, 255, 255}));
