@@ -84,24 +84,40 @@ glm::vec2 Camera::screenToWorldPos(glm::ivec2 screenPos) {
     const int W = depthFrameBuffer->size.x;
     const int H = depthFrameBuffer->size.y;
 
-    GLint previousViewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, previousViewport);
+    const int column = glm::clamp(screenPos.x, 0, W - 1);
+    const int row = glm::clamp(H - 1 - screenPos.y, 0, H - 1);
+
+    // The viewport and scissor of other rendering are put back afterwards.
+    struct SavedState {
+        GLint viewport[4] = {0, 0, 0, 0};
+        GLint scissor[4] = {0, 0, 0, 0};
+        GLboolean scissorTest = GL_FALSE;
+        SavedState() {
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            glGetIntegerv(GL_SCISSOR_BOX, scissor);
+            scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+        }
+        ~SavedState() {
+            glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+            glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+            if (scissorTest) glEnable(GL_SCISSOR_TEST); else glDisable(GL_SCISSOR_TEST);
+        }
+    };
 
     unsigned char rgba[4] = {0, 0, 0, 255};  // far plane unless read
     {
         depthFrameBuffer->bind();
         ScopedUnbind unbindFrameBuffer(&FrameBufferObject::unbind);
-        struct RestoreViewport {
-            const GLint* v;
-            ~RestoreViewport() { glViewport(v[0], v[1], v[2], v[3]); }
-        } restoreViewport{previousViewport};
+        SavedState saved;
         glViewport(0, 0, W, H);
+        // Only the pixel read back is packed: the full-size quad keeps the
+        // pixel-to-texel mapping, the scissor spares the rest of the work.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(column, row, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
         depthRectangle->draw(&depthToColorProgram().get());
 
-        const int column = glm::clamp(screenPos.x, 0, W - 1);
-        const int row = glm::clamp(H - 1 - screenPos.y, 0, H - 1);
         glReadPixels(column, row, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
 

@@ -17,10 +17,10 @@ void resetUnpackAlignment() { glPixelStorei(GL_UNPACK_ALIGNMENT, 4); }
 
 }  // namespace
 
-void Texture::loadFromFile() {
-    std::shared_ptr<SDL_Surface> surface = ut::loadImage(filePath);
+void Texture::loadFromFile() { loadFromSurface(*ut::loadImage(filePath)); }
 
-    const int bytesPerPixel = surface->format->BytesPerPixel;
+void Texture::loadFromSurface(const SDL_Surface& surface) {
+    const int bytesPerPixel = surface.format->BytesPerPixel;
     GLenum format;
     if (bytesPerPixel == 3)
         format = GL_RGB;
@@ -28,20 +28,20 @@ void Texture::loadFromFile() {
         format = GL_RGBA;
     else
         throw std::invalid_argument("Error in Texture::loadFromFile: format is not true color");
-    if (surface->format->Rmask != 0x000000FF)
+    if (surface.format->Rmask != 0x000000FF)
         throw std::invalid_argument("Error in Texture::loadFromFile: format not handled");
 
-    width = surface->w;
-    height = surface->h;
+    width = surface.w;
+    height = surface.h;
 
     // Rows are uploaded as they lie in the surface: pick the unpack alignment
     // that reproduces its pitch, or repack the rows when none does.
     const int rowBytes = width * bytesPerPixel;
-    const auto* pixels = static_cast<const unsigned char*>(surface->pixels);
+    const auto* pixels = static_cast<const unsigned char*>(surface.pixels);
     std::vector<unsigned char> packed;
     int alignment = 0;
     for (int a : {1, 2, 4, 8}) {
-        if (surface->pitch == (rowBytes + a - 1) / a * a) {
+        if (surface.pitch == (rowBytes + a - 1) / a * a) {
             alignment = a;
             break;
         }
@@ -50,7 +50,7 @@ void Texture::loadFromFile() {
         packed.resize(static_cast<size_t>(rowBytes) * height);
         for (int y = 0; y < height; ++y)
             std::memcpy(packed.data() + static_cast<size_t>(y) * rowBytes,
-                        pixels + static_cast<size_t>(y) * surface->pitch, rowBytes);
+                        pixels + static_cast<size_t>(y) * surface.pitch, rowBytes);
         pixels = packed.data();
         alignment = 1;
     }

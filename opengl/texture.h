@@ -17,6 +17,10 @@ public:
 
     std::string getFilePath() const { return filePath; }
 
+    // Uploads a 3- or 4-byte-per-pixel, red-first surface with its mipmaps;
+    // any row pitch is accepted. Sets width and height.
+    void loadFromSurface(const SDL_Surface& surface);
+
     void bind() const { glBindTexture(GL_TEXTURE_2D, id); }
     static void unbind() { glBindTexture(GL_TEXTURE_2D, 0); }
 
