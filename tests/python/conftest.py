@@ -1,3 +1,4 @@
+import json
 import os
 import subprocess
 import sys
@@ -45,6 +46,31 @@ def run_child(code, timeout=60, check=True, env=None, args=(), fake_sdl=False):
     if check and proc.returncode != 0:
         pytest.fail(f"child exited with {proc.returncode}\nstdout:\n{out}\nstderr:\n{err}")
     return result
+
+
+# Child code may call result(value): the parent gets the value back as JSON.
+RESULT_PRELUDE = """
+import json as _result_json
+def result(value):
+    print("RESULT " + _result_json.dumps(value))
+"""
+
+
+def run_for_result(code, **kw):
+    """run_child with result() available; returns (the value or None, the process)."""
+    proc = run_child(RESULT_PRELUDE + code, **kw)
+    for line in proc.stdout.splitlines():
+        if line.startswith("RESULT "):
+            return json.loads(line[len("RESULT "):]), proc
+    return None, proc
+
+
+def child_result(code, **kw):
+    """The value a child passed to result(); fails when it passed none."""
+    value, proc = run_for_result(code, **kw)
+    if value is None:
+        pytest.fail("the child gave no result\n" + proc.stdout + proc.stderr)
+    return value
 
 
 @pytest.fixture

@@ -1,11 +1,10 @@
 """Camera and Texture from Python; cases that need OpenGL run in a child process."""
-import json
 import math
 
 import pytest
 
 import zirvengine as z
-from conftest import run_child
+from conftest import child_result
 
 NO_CONTEXT = "Trying to access OpenGL functions without having a valid gl context. Please create a Window."
 
@@ -124,18 +123,11 @@ class Probe(zirvprobe.Probe):
         if self.onFrame: self.onFrame(self, ms, camera)
     def render(self, camera):
         if self.onRender: self.onRender(self, camera)
-
-def result(value):
-    print("RESULT " + json.dumps(value))
 """
 
 
 def child(code, **kw):
-    proc = run_child(PRELUDE + code, **kw)
-    for line in proc.stdout.splitlines():
-        if line.startswith("RESULT "):
-            return json.loads(line[7:])
-    pytest.fail("no result\n" + proc.stderr)
+    return child_result(PRELUDE + code, **kw)
 
 
 # Looks straight down from z = 100 onto the plane z = 0: the world point under

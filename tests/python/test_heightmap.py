@@ -1,9 +1,8 @@
 """The terrain component, each case in a child process with a window."""
-import json
 
 import pytest
 
-from conftest import ROOT, run_child
+from conftest import ROOT, child_result
 
 PRELUDE = f"""
 import json, math, os, sys
@@ -13,9 +12,6 @@ from terrain import write_png
 
 ctx = z.Context()
 window = z.Window_(z.iVec2(160, 120))
-
-def result(value):
-    print("RESULT " + json.dumps(value))
 
 def err(f):
     try:
@@ -30,11 +26,7 @@ def vec(v):
 
 
 def child(code, **kw):
-    proc = run_child(PRELUDE + code, **kw)
-    for line in proc.stdout.splitlines():
-        if line.startswith("RESULT "):
-            return json.loads(line[7:])
-    pytest.fail("no result\n" + proc.stdout + proc.stderr)
+    return child_result(PRELUDE + code, **kw)
 
 
 def test_construction_defaults_and_class():

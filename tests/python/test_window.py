@@ -1,9 +1,7 @@
 """Context, window and the main loop, each case in a child process."""
-import json
-
 import pytest
 
-from conftest import run_child
+from conftest import run_for_result
 
 PRELUDE = """
 import json, math, sys
@@ -25,18 +23,11 @@ class Probe(zirvprobe.Probe):
     def render(self, camera):
         self.log.append([self.name, "render"])
         if self.onRender: self.onRender(self)
-
-def result(value):
-    print("RESULT " + json.dumps(value))
 """
 
 
 def child(code, **kw):
-    proc = run_child(PRELUDE + code, **kw)
-    for line in proc.stdout.splitlines():
-        if line.startswith("RESULT "):
-            return json.loads(line[7:]), proc
-    return None, proc
+    return run_for_result(PRELUDE + code, **kw)
 
 
 def info_lines(stderr):
