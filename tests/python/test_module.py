@@ -65,22 +65,29 @@ def test_other_interpreter_refused(tmp_path, minor):
                             f"but the interpreter version is incompatible: {version}.")
 
 
-@pytest.mark.parametrize("cls, bases, mro", [
-    ("ManagedElement", ("pybind11_object",), ("ManagedElement", "pybind11_object", "object")),
-    ("Manager", ("pybind11_object",), ("Manager", "pybind11_object", "object")),
-    ("TestManagedElement", ("ManagedElement",), ("TestManagedElement", "ManagedElement", "pybind11_object", "object")),
-    ("TestManager", ("Manager",), ("TestManager", "Manager", "pybind11_object", "object")),
-    ("Component", ("ManagedElement",), ("Component", "ManagedElement", "pybind11_object", "object")),
-    ("Window_", ("Manager",), ("Window_", "Manager", "pybind11_object", "object")),
-    ("Context", ("pybind11_object",), ("Context", "pybind11_object", "object")),
+# Python bases of every class; the rest have only the library's object base.
+BASES = {
+    "TestManagedElement": ("ManagedElement",), "TestManager": ("Manager",), "Component": ("ManagedElement",),
+    "Window_": ("Manager",), "TimerManager": ("Component",), "EventListener_": ("ManagedElement",),
+    "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",),
+}
+
+
+@pytest.mark.parametrize("cls", CLASSES)
+def test_bases(cls):
+    assert tuple(b.__name__ for b in getattr(z, cls).__bases__) == BASES.get(cls, ("pybind11_object",))
+
+
+@pytest.mark.parametrize("cls, mro", [
+    ("EventManager_", ("EventManager_", "Component", "ManagedElement", "Manager", "pybind11_object", "object")),
+    ("Window_", ("Window_", "Manager", "pybind11_object", "object")),
+    ("Heightmap", ("Heightmap", "Component", "ManagedElement", "pybind11_object", "object")),
 ])
-def test_bases_and_mro(cls, bases, mro):
-    c = getattr(z, cls)
-    assert tuple(b.__name__ for b in c.__bases__) == bases
-    assert tuple(b.__name__ for b in c.__mro__) == mro
+def test_mro(cls, mro):
+    assert tuple(b.__name__ for b in getattr(z, cls).__mro__) == mro
 
 
-@pytest.mark.parametrize("cls", ["ManagedElement", "Manager", "Component"])
+@pytest.mark.parametrize("cls", ["ManagedElement", "Manager", "Component", "Clock", "SDL_Event"])
 def test_no_constructor(cls):
     with pytest.raises(TypeError) as e:
         getattr(z, cls)()
