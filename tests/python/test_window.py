@@ -380,3 +380,35 @@ w2.run(1)
 print("done")
 """)
     assert proc.stdout.strip().endswith("done")
+
+
+@pytest.mark.parametrize("resize", [
+    "pass",
+    "w.camera.getViewportSize = z.iVec2(32, 24)",     # the script replaces the scene frame buffer
+    "w.windowSize = z.iVec2(48, 40)",
+    "w.camera = z.Camera()",
+])
+def test_window_shows_the_scene_frame_buffer(resize):
+    # The render hook paints the scene red; the next frame, before it clears
+    # anything, reads the window's own frame buffer back.
+    res, _ = child(f"""
+import ctypes
+gl = ctypes.CDLL("libOpenGL.so.0")
+gl.glClearColor.argtypes = [ctypes.c_float] * 4
+ctx = z.Context()
+w = z.Window_(z.iVec2(64, 48))
+{resize}
+seen = []
+def paint(p):
+    gl.glClearColor(1.0, 0.0, 0.0, 1.0)
+    gl.glClear(0x4000)
+    gl.glClearColor(0.0, 0.0, 0.0, 0.0)
+def look(p):
+    pixel = (ctypes.c_ubyte * 4)()
+    gl.glReadPixels(10, 10, 1, 1, 0x1908, 0x1401, pixel)   # GL_RGBA, GL_UNSIGNED_BYTE
+    seen.append(list(pixel))
+w.create(Probe, "p", [], None, look, paint)
+w.run(3)
+result(seen[-1])
+""")
+    assert res == [255, 0, 0, 255]
