@@ -100,6 +100,8 @@ attempt("size 0", lambda: z.Window_(z.iVec2(64, 0)))
 attempt("flags -1", lambda: z.Window_(z.iVec2(64, 48), -1))
 attempt("steps float", lambda: w.run(1.0))
 attempt("steps big", lambda: w.run(2**31))
+attempt("display 99", lambda: z.Context.getDisplayRect(99))
+attempt("display -1", lambda: z.Context.getDisplayRect(-1))
 out["after"] = [w.simulationStepTime, w.simulationSpeedFactor, w.minFPSForAcceleratedSim]
 result(out)
 """)
@@ -112,7 +114,9 @@ result(out)
     for name, outcome in res.items():
         if name in expected_ok - {"simulationStepTime=1.5"}:
             assert outcome == "ok", name
-        elif name in ("flags -1", "steps float", "steps big", "simulationStepTime=1.5"):
+        elif name == "display 99":
+            assert outcome[0] == "RuntimeError", name
+        elif name in ("flags -1", "steps float", "steps big", "simulationStepTime=1.5", "display -1"):
             assert outcome[0] == "TypeError", name
         else:
             assert outcome[0] == "ValueError", name
