@@ -43,6 +43,9 @@ void pushAs(const SDL_Event& event, Uint32 type) {
     SDL_PushEvent(&copy);
 }
 
+// Pushed events may carry any positions: a difference that wraps, never overflows.
+Sint32 wrappingSub(Sint32 a, Sint32 b) { return static_cast<Sint32>(static_cast<Uint32>(a) - static_cast<Uint32>(b)); }
+
 bool leftButtonHeld() { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; }
 
 }  // namespace
@@ -130,8 +133,8 @@ void EventManager::synthesise(const SDL_Event& event, bool handled) {
             } else if (pressRecorded() && !(distanceFromPress(event.motion.x, event.motion.y) < maxDistanceForClick)) {
                 SDL_Event begin = event;
                 begin.type = EVENT_DRAG_BEGIN;
-                begin.motion.xrel = event.motion.x - downPosition.x;
-                begin.motion.yrel = event.motion.y - downPosition.y;
+                begin.motion.xrel = wrappingSub(event.motion.x, downPosition.x);
+                begin.motion.yrel = wrappingSub(event.motion.y, downPosition.y);
                 SDL_PushEvent(&begin);
                 drag = true;
             }

@@ -152,7 +152,8 @@ void Window::frame(int32_t& nbSteps, uint32_t& last) {
         accumulator -= static_cast<float>(simulationStepTime);
         simulationTime = wrappingAdd(simulationTime, simulationStepTime);
         for (const auto& component : getAllElements()) component->updateSimulation(simulationStepTime);
-        if (nbSteps != -1 && --nbSteps == 0) break;
+        // Other negative counts go down too, wrapping rather than overflowing.
+        if (nbSteps != -1 && (nbSteps = wrappingAdd(nbSteps, -1)) == 0) break;
 
         const int64_t t = ticksSince(last);
         const int64_t estimate = i == 0 ? t : (t * i + t) / i;

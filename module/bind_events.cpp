@@ -20,7 +20,9 @@ void bindEvents(py::module_& m) {
     });
 
     listener.def(py::init<std::shared_ptr<EventManager>>(), py::arg().none(false))
-        .def_property("active", &EventListener::isActive, &EventListener::setActive)
+        // Built as methods so that their signatures name `self`.
+        .def_property("active", py::cpp_function(&EventListener::isActive, py::is_method(listener)),
+                      py::cpp_function(&EventListener::setActive, py::is_method(listener)))
         .def_readonly("onSetActive", &EventListener::onSetActive);
 
     manager.def(py::init<std::shared_ptr<Window>>(), py::arg().none(false))

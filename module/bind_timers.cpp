@@ -8,11 +8,11 @@
 namespace py = pybind11;
 
 void bindTimer(py::module_& m) {
-    py::class_<Timer, std::shared_ptr<Timer>>(m, "Timer")
-        .def(py::init<>())
+    py::class_<Timer, std::shared_ptr<Timer>> timer(m, "Timer");
+    timer.def(py::init<>())
         .def(py::init<py::function, float, bool, bool>())
         .def_readwrite("callback", &Timer::callback)
-        .def_property_readonly("tickRate", &Timer::getTickRate)
+        .def_property_readonly("tickRate", py::cpp_function(&Timer::getTickRate, py::is_method(timer)))
         .def_readwrite("loop", &Timer::loop)
         .def("cancel", &Timer::cancel)
         .def("isActive", &Timer::isActive);

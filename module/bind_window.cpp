@@ -17,7 +17,11 @@ void bindContext(py::module_& m) {
 
 void bindWindow(py::module_& m) {
     constexpr int undefined = Window::undefinedPosition;
-    py::class_<Window, ManagerBase, std::shared_ptr<Window>>(m, "Window_")
+    py::class_<Window, ManagerBase, std::shared_ptr<Window>> window(m, "Window_");
+    // The field properties take checked setters; built as methods so that
+    // their signatures name `self` as the plain field ones do.
+    const auto field = [&window](auto function) { return py::cpp_function(function, py::is_method(window)); };
+    window
         .def(py::init([](glm::ivec2 size, uint32_t flags) {
                  return std::make_shared<Window>(glm::ivec4(undefined, undefined, size.x, size.y), flags);
              }),
@@ -32,12 +36,12 @@ void bindWindow(py::module_& m) {
         .def("getSDLWindow", [](const Window& w) { return reinterpret_cast<uintptr_t>(w.getSDLWindow()); })
         .def_property_readonly("frameTime", &Window::getFrameTime)
         .def_property_readonly("absoluteTime", &Window::getAbsoluteTime)
-        .def_property("simulationStepTime", [](const Window& w) { return w.simulationStepTime; },
-                      &Window::setSimulationStepTime)
+        .def_property("simulationStepTime", field([](const Window& w) { return w.simulationStepTime; }),
+                      field(&Window::setSimulationStepTime))
         .def_property_readonly("simulationTime", &Window::getSimulationTime)
-        .def_property("simulationSpeedFactor", [](const Window& w) { return w.simulationSpeedFactor; },
-                      &Window::setSimulationSpeedFactor)
-        .def_property("minFPSForAcceleratedSim", [](const Window& w) { return w.minFPSForAcceleratedSim; },
-                      &Window::setMinFPSForAcceleratedSim)
+        .def_property("simulationSpeedFactor", field([](const Window& w) { return w.simulationSpeedFactor; }),
+                      field(&Window::setSimulationSpeedFactor))
+        .def_property("minFPSForAcceleratedSim", field([](const Window& w) { return w.minFPSForAcceleratedSim; }),
+                      field(&Window::setMinFPSForAcceleratedSim))
         .def_readwrite("paused", &Window::paused);
 }

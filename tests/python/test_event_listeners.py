@@ -3,8 +3,6 @@ import ast
 
 import pytest
 
-import zirvengine as z
-
 PRELUDE = """
 import struct
 import zirvengine as z
@@ -180,10 +178,3 @@ window.run()
 print(repr(log))
 """)
     assert got == [(1, 1), (1, 2), (1, 3)]
-
-
-def test_event_manager_interface():
-    assert z.EventManager_._processEvent.__doc__.startswith(
-        "_processEvent(self: zirvengine.EventManager_, arg0: zirvengine.Window_, arg1: zirvengine.SDL_Event) -> bool")
-    assert z.EventManager_.__init__.__doc__.startswith(
-        "__init__(self: zirvengine.EventManager_, arg0: zirvengine.Window_) -> None")

@@ -29,5 +29,21 @@ def test_event_classes_and_bases():
     assert z.EventManager_.__mro__[:5] == (z.EventManager_, z.Component, z.ManagedElement, z.Manager,
                                            z.EventManager_.__mro__[4])
     assert z.EventListener_.__bases__ == (z.ManagedElement,)
-    assert z.EventListener_.__init__.__doc__.startswith(
-        "__init__(self: zirvengine.EventListener_, arg0: zirvengine.EventManager_) -> None")
+
+
+L, M = "zirvengine.EventListener_", "zirvengine.EventManager_"
+
+
+@pytest.mark.parametrize("member, signature", [
+    (z.EventListener_.__init__, f"__init__(self: {L}, arg0: {M}) -> None"),
+    (z.EventListener_.active.fget, f"(self: {L}) -> bool"),
+    (z.EventListener_.active.fset, f"(self: {L}, arg0: bool) -> None"),
+    (z.EventListener_.onSetActive.fget, f"(self: {L}) -> zirvengine.Delegate"),
+    (z.EventManager_.__init__, f"__init__(self: {M}, arg0: zirvengine.Window_) -> None"),
+    (z.EventManager_._processEvent,
+     f"_processEvent(self: {M}, arg0: zirvengine.Window_, arg1: zirvengine.SDL_Event) -> bool"),
+    (z.EventManager_.maxDistanceForClick.fset, f"(self: {M}, arg0: float) -> None"),
+    (z.EventManager_.longClickTimeout.fget, f"(self: {M}) -> int"),
+])
+def test_signatures(member, signature):
+    assert member.__doc__.splitlines()[0] == signature

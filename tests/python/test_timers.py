@@ -101,3 +101,28 @@ def test_timer_manager_interface():
     assert z.TimerManager.__bases__ == (z.Component,)
     with pytest.raises(TypeError):
         z.TimerManager(None)
+
+
+T, TM = "zirvengine.Timer", "zirvengine.TimerManager"
+
+
+@pytest.mark.parametrize("member, signatures", [
+    (z.Timer.__init__, [f"1. __init__(self: {T}) -> None",
+                        f"2. __init__(self: {T}, arg0: Callable, arg1: float, arg2: bool, arg3: bool) -> None"]),
+    (z.Timer.callback.fget, [f"(self: {T}) -> Callable"]),
+    (z.Timer.callback.fset, [f"(self: {T}, arg0: Callable) -> None"]),
+    (z.Timer.tickRate.fget, [f"(self: {T}) -> int"]),
+    (z.Timer.loop.fset, [f"(self: {T}, arg0: bool) -> None"]),
+    (z.Timer.cancel, [f"cancel(self: {T}) -> None"]),
+    (z.Timer.isActive, [f"isActive(self: {T}) -> bool"]),
+    (z.TimerManager.__init__, [f"__init__(self: {TM}, arg0: zirvengine.Window_) -> None"]),
+    (z.TimerManager.addTimer, [f"1. addTimer(self: {TM}, arg0: {T}) -> {T}",
+                               f"2. addTimer(self: {TM}, arg0: Callable, arg1: float, arg2: bool) -> {T}"]),
+    (z.TimerManager.addAbsoluteTimer,
+     [f"addAbsoluteTimer(self: {TM}, arg0: Callable, arg1: float, arg2: bool) -> {T}"]),
+])
+def test_signatures(member, signatures):
+    # an overloaded name lists its overloads after a generic header
+    lines = [line for line in member.__doc__.splitlines()
+             if line and not line.startswith(("Overloaded function.", member.__name__ + "(*args"))]
+    assert lines == signatures

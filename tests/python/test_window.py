@@ -122,6 +122,26 @@ result(out)
             assert outcome[0] == "ValueError", name
 
 
+W = "zirvengine.Window_"
+
+
+@pytest.mark.parametrize("name, getter, setter", [
+    # field properties
+    ("simulationStepTime", f"(self: {W}) -> int", f"(self: {W}, arg0: int) -> None"),
+    ("simulationSpeedFactor", f"(self: {W}) -> float", f"(self: {W}, arg0: float) -> None"),
+    ("minFPSForAcceleratedSim", f"(self: {W}) -> float", f"(self: {W}, arg0: float) -> None"),
+    ("paused", f"(self: {W}) -> bool", f"(self: {W}, arg0: bool) -> None"),
+    # getter properties
+    ("windowSize", f"(arg0: {W}) -> zirvengine.iVec2", f"(arg0: {W}, arg1: zirvengine.iVec2) -> None"),
+    ("frameTime", f"(arg0: {W}) -> int", None),
+])
+def test_property_signatures(name, getter, setter):
+    import zirvengine as z
+    prop = getattr(z.Window_, name)
+    assert prop.fget.__doc__.splitlines()[0] == getter
+    assert (prop.fset.__doc__.splitlines()[0] if prop.fset else None) == setter
+
+
 # Frame times are made exact with the fake clock: a probe advances it inside
 # a hook. Steps take no measurable time unless a case says otherwise.
 STEPS = """
