@@ -1,5 +1,6 @@
 #include "opengl/camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -72,10 +73,19 @@ void Camera::interpolateFrom(const Camera& other, int ms) {
 }
 
 void Camera::setTargetDirection(const glm::vec3& direction) {
-    const float length = glm::length(direction);
-    if (!(length > 0.0f) || !std::isfinite(length))
+    const glm::vec3 magnitude = glm::abs(direction);
+    const float largest = std::max(magnitude.x, std::max(magnitude.y, magnitude.z));
+    if (!std::isfinite(magnitude.x) || !std::isfinite(magnitude.y) || !std::isfinite(magnitude.z) ||
+        !(largest > 0.0f))
         throw std::invalid_argument("Camera::setTargetDirection: the direction must be finite and non-zero");
-    targetDirection = direction / length;
+    const float length = glm::length(direction);
+    if (length > 0.0f && std::isfinite(length)) {
+        targetDirection = direction / length;
+    } else {
+        // The squared length under- or overflowed: scale to the largest component first.
+        const glm::vec3 scaled = direction / largest;
+        targetDirection = scaled / glm::length(scaled);
+    }
 }
 
 glm::vec2 Camera::screenToWorldPos(glm::ivec2 screenPos) {

@@ -110,10 +110,19 @@ TEST(Camera, ViewIsTheLookAtOfTheCurrentValues) {
 
 TEST(Camera, TargetDirectionIsNormalisedOrRefused) {
     Camera c;
+    // Any finite non-zero vector, also one whose squared length under- or overflows.
+    const std::pair<glm::vec3, glm::vec3> good[] = {
+        {{0, 3, 4}, {0, 0.6f, 0.8f}},
+        {{1e-30f, 0, 0}, {1, 0, 0}},
+        {{0, -3e20f, 4e20f}, {0, -0.6f, 0.8f}},
+    };
+    for (const auto& [given, stored] : good) {
+        c.setTargetDirection(given);
+        expectVec(c.getTargetDirection(), stored);
+    }
     c.setTargetDirection({0, 3, 4});
-    expectVec(c.getTargetDirection(), {0, 0.6f, 0.8f});
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    for (const glm::vec3& bad : {glm::vec3(0), glm::vec3(nan, 0, 1), glm::vec3(inf, 0, 0), glm::vec3(1e-30f, 0, 0)}) {
+    for (const glm::vec3& bad : {glm::vec3(0), glm::vec3(nan, 0, 1), glm::vec3(inf, 0, 0), glm::vec3(0, -inf, 1)}) {
         EXPECT_THROW(c.setTargetDirection(bad), std::invalid_argument);
         expectVec(c.getTargetDirection(), {0, 0.6f, 0.8f});
     }
