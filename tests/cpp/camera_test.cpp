@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -368,35 +369,26 @@ TEST_F(ReadBack, RestoresViewportAndFrameBufferAlsoOnFailure) {
 
 TEST_F(CameraGL, ReadBackNeedsAViewportAndAContext) {
     Camera c;
-    try {
-        c.screenToWorldPos({0, 0});
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Camera::screenToWorldPos: the camera has no viewport size yet");
-    }
+    auto failure = [&c]() -> std::string {
+        try {
+            c.screenToWorldPos({0, 0});
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "<no exception>";
+    };
+    EXPECT_EQ(failure(), "Camera::screenToWorldPos: the camera has no viewport size yet");
     c.setViewportSize({8, 8});
     const auto oldScene = c.getSceneFrameBuffer();
     glContext = nullptr;
-    try {
-        c.screenToWorldPos({0, 0});
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "Trying to access OpenGL functions without having a valid gl context. Please create a Window.");
-    }
+    EXPECT_EQ(failure(), "Trying to access OpenGL functions without having a valid gl context. Please create a Window.");
 
     // In the next context the old names denote other objects: the read-back
     // refuses them, and setting the same size again makes new frame buffers.
     SDL_GL_DeleteContext(context);
     context = makeContext(window);
     glContext = context;
-    try {
-        c.screenToWorldPos({0, 0});
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "Camera::screenToWorldPos: the camera's frame buffers belong to an OpenGL context that has ended");
-    }
+    EXPECT_EQ(failure(), "Camera::screenToWorldPos: the camera's frame buffers belong to an OpenGL context that has ended");
     c.setViewportSize({8, 8});
     EXPECT_NE(c.getSceneFrameBuffer(), oldScene);
     EXPECT_TRUE(glIsFramebuffer(c.depthFrameBuffer->id));
