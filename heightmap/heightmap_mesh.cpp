@@ -56,9 +56,12 @@ glm::vec3 vertexNormal(const float* heights, glm::ivec2 nbVertices, int x, int y
 glm::vec3 cellNormal(const float* heights, glm::ivec2 nbVertices, int x, int y) {
     const float dA = h(heights, nbVertices, x + 1, y + 1) - h(heights, nbVertices, x, y);
     const float dB = h(heights, nbVertices, x, y + 1) - h(heights, nbVertices, x + 1, y);
-    // normalize(1, 1, dA) x normalize(-1, 1, dB), in closed form.
-    const float scale = std::sqrt((2.0f + dA * dA) * (2.0f + dB * dB));
-    return glm::vec3(dB - dA, -(dA + dB), 2.0f) / scale + glm::vec3(0.0f);
+    // normalize(1, 1, dA) x normalize(-1, 1, dB), in closed form. The scale is
+    // taken in double: exact for a flat cell, and steep cells do not overflow.
+    const double scale = std::sqrt((2.0 + double(dA) * dA) * (2.0 + double(dB) * dB));
+    return glm::vec3(static_cast<float>((dB - dA) / scale), static_cast<float>(-(dA + dB) / scale),
+                     static_cast<float>(2.0 / scale)) +
+           glm::vec3(0.0f);
 }
 
 void computeNormals(const std::vector<float>& heights, glm::ivec2 nbVertices, std::vector<glm::vec3>& vertexNormals,

@@ -1,5 +1,6 @@
 #include "opengl/camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -49,7 +50,8 @@ std::shared_ptr<Texture> Camera::getColorTexture() const {
 void Camera::setViewportSize(glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0)
         throw std::invalid_argument("Camera::setViewportSize: the size must be positive");
-    if (!sceneFrameBuffer || sceneFrameBuffer->size != size) {
+    // Frame buffers of an ended context are made again, whatever their size.
+    if (!sceneFrameBuffer || sceneFrameBuffer->size != size || !sceneFrameBuffer->inCurrentContext()) {
         // Built aside and swapped in together, so a failure keeps the old set.
         auto scene = std::make_shared<FrameBufferObject>(size);
         auto depth = std::make_shared<FrameBufferObject>(size);
@@ -71,21 +73,35 @@ void Camera::interpolateFrom(const Camera& other, int ms) {
 }
 
 void Camera::setTargetDirection(const glm::vec3& direction) {
-    const float length = glm::length(direction);
-    if (!(length > 0.0f) || !std::isfinite(length))
+    const glm::vec3 magnitude = glm::abs(direction);
+    const float largest = std::max(magnitude.x, std::max(magnitude.y, magnitude.z));
+    if (!std::isfinite(magnitude.x) || !std::isfinite(magnitude.y) || !std::isfinite(magnitude.z) ||
+        !(largest > 0.0f))
         throw std::invalid_argument("Camera::setTargetDirection: the direction must be finite and non-zero");
-    targetDirection = direction / length;
+    const float length = glm::length(direction);
+    if (length > 0.0f && std::isfinite(length)) {
+        targetDirection = direction / length;
+    } else {
+        // The squared length under- or overflowed: scale to the largest component first.
+        const glm::vec3 scaled = direction / largest;
+        targetDirection = scaled / glm::length(scaled);
+    }
 }
 
 glm::vec2 Camera::screenToWorldPos(glm::ivec2 screenPos) {
     checkGLContext();
     if (!depthFrameBuffer || !depthRectangle)
         throw std::runtime_error("Camera::screenToWorldPos: the camera has no viewport size yet");
+    // Their names would now denote other objects, or none.
+    if (!depthFrameBuffer->inCurrentContext())
+        throw std::runtime_error(
+            "Camera::screenToWorldPos: the camera's frame buffers belong to an OpenGL context that has ended");
     const int W = depthFrameBuffer->size.x;
     const int H = depthFrameBuffer->size.y;
 
+    // 64 bits: a point far off the window must not overflow the row.
     const int column = glm::clamp(screenPos.x, 0, W - 1);
-    const int row = glm::clamp(H - 1 - screenPos.y, 0, H - 1);
+    const int row = static_cast<int>(glm::clamp<int64_t>(int64_t(H) - 1 - screenPos.y, 0, H - 1));
 
     // The viewport and scissor of other rendering are put back afterwards.
     struct SavedState {
@@ -127,7 +143,7 @@ glm::vec2 Camera::screenToWorldPos(glm::ivec2 screenPos) {
                         static_cast<float>(rgba[3]) / 255.0f;
 
     const glm::vec4 normalised(2.0f * static_cast<float>(screenPos.x) / static_cast<float>(W) - 1.0f,
-                               2.0f * static_cast<float>(H - screenPos.y) / static_cast<float>(H) - 1.0f,
+                               2.0f * static_cast<float>(int64_t(H) - screenPos.y) / static_cast<float>(H) - 1.0f,
                                2.0f * depth - 1.0f, 1.0f);
     glm::vec4 world = glm::inverse(viewProjection) * normalised;
     world /= world.w;

@@ -23,8 +23,9 @@ public:
 
     // Size of the scene frame buffer; (0, 0) before the first setViewportSize.
     glm::ivec2 getViewportSize() const;
-    // Builds the scene (and read-back) frame buffers for a new size, sets the
-    // projection and calls update(0). Does not touch the GL viewport.
+    // Builds the scene (and read-back) frame buffers for a new size, or again
+    // when those it has belong to an ended context, sets the projection and
+    // calls update(0). Does not touch the GL viewport.
     void setViewportSize(glm::ivec2 size);
 
     // Starts from other's current values towards this camera's targets.

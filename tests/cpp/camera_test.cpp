@@ -4,6 +4,8 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -109,10 +111,19 @@ TEST(Camera, ViewIsTheLookAtOfTheCurrentValues) {
 
 TEST(Camera, TargetDirectionIsNormalisedOrRefused) {
     Camera c;
+    // Any finite non-zero vector, also one whose squared length under- or overflows.
+    const std::pair<glm::vec3, glm::vec3> good[] = {
+        {{0, 3, 4}, {0, 0.6f, 0.8f}},
+        {{1e-30f, 0, 0}, {1, 0, 0}},
+        {{0, -3e20f, 4e20f}, {0, -0.6f, 0.8f}},
+    };
+    for (const auto& [given, stored] : good) {
+        c.setTargetDirection(given);
+        expectVec(c.getTargetDirection(), stored);
+    }
     c.setTargetDirection({0, 3, 4});
-    expectVec(c.getTargetDirection(), {0, 0.6f, 0.8f});
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    for (const glm::vec3& bad : {glm::vec3(0), glm::vec3(nan, 0, 1), glm::vec3(inf, 0, 0), glm::vec3(1e-30f, 0, 0)}) {
+    for (const glm::vec3& bad : {glm::vec3(0), glm::vec3(nan, 0, 1), glm::vec3(inf, 0, 0), glm::vec3(0, -inf, 1)}) {
         EXPECT_THROW(c.setTargetDirection(bad), std::invalid_argument);
         expectVec(c.getTargetDirection(), {0, 0.6f, 0.8f});
     }
@@ -231,7 +242,7 @@ protected:
     }
 
     glm::vec2 expected(glm::ivec2 p, float depth) const {
-        glm::vec3 w = glm::unProject(glm::vec3(p.x, H - p.y, depth), glm::mat4(1.0f), camera->getViewProjection(),
+        glm::vec3 w = glm::unProject(glm::vec3(p.x, float(H) - float(p.y), depth), glm::mat4(1.0f), camera->getViewProjection(),
                                      glm::vec4(0, 0, W, H));
         return {w.x, w.y};
     }
@@ -306,12 +317,21 @@ TEST_F(ReadBack, TopLeftPixelReadsTheTopRowAndFarPlaneWhereNothingWasDrawn) {
 TEST_F(ReadBack, PointsOutsideReadTheNearestEdgePixel) {
     clearDepth(0, H, 1.0);
     clearDepth(0, 1, 0.25);
-    // (-10, -10) is unprojected as given, but reads the depth of the top-left pixel.
-    const glm::vec2 p = camera->screenToWorldPos({-10, -10});
-    const glm::vec2 e = expected({-10, -10}, 0.25f);
-    EXPECT_NEAR(p.x, e.x, 1e-3f);
-    EXPECT_NEAR(p.y, e.y, 1e-3f);
-    EXPECT_TRUE(std::isfinite(camera->screenToWorldPos({W * 10, H * 10}).x));
+    // A point is unprojected as given, but reads the depth of the nearest pixel.
+    constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const std::pair<glm::ivec2, float> cases[] = {
+        {{-10, -10}, 0.25f},  // top-left pixel
+        {{0, lo}, 0.25f},     // far above: still the top row
+        {{W * 10, H * 10}, 1.0f},
+        {{lo, hi}, 1.0f},
+    };
+    for (const auto& [point, depth] : cases) {
+        SCOPED_TRACE(testing::Message() << point.x << ", " << point.y);
+        const glm::vec2 p = camera->screenToWorldPos(point);
+        const glm::vec2 e = expected(point, depth);
+        EXPECT_NEAR(p.x, e.x, std::abs(e.x) * 1e-3f + 1e-3f);
+        EXPECT_NEAR(p.y, e.y, std::abs(e.y) * 1e-3f + 1e-3f);
+    }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -349,19 +369,28 @@ TEST_F(ReadBack, RestoresViewportAndFrameBufferAlsoOnFailure) {
 
 TEST_F(CameraGL, ReadBackNeedsAViewportAndAContext) {
     Camera c;
-    try {
-        c.screenToWorldPos({0, 0});
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Camera::screenToWorldPos: the camera has no viewport size yet");
-    }
+    auto failure = [&c]() -> std::string {
+        try {
+            c.screenToWorldPos({0, 0});
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "<no exception>";
+    };
+    EXPECT_EQ(failure(), "Camera::screenToWorldPos: the camera has no viewport size yet");
     c.setViewportSize({8, 8});
+    const auto oldScene = c.getSceneFrameBuffer();
     glContext = nullptr;
-    try {
-        c.screenToWorldPos({0, 0});
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "Trying to access OpenGL functions without having a valid gl context. Please create a Window.");
-    }
+    EXPECT_EQ(failure(), "Trying to access OpenGL functions without having a valid gl context. Please create a Window.");
+
+    // In the next context the old names denote other objects: the read-back
+    // refuses them, and setting the same size again makes new frame buffers.
+    SDL_GL_DeleteContext(context);
+    context = makeContext(window);
+    glContext = context;
+    EXPECT_EQ(failure(), "Camera::screenToWorldPos: the camera's frame buffers belong to an OpenGL context that has ended");
+    c.setViewportSize({8, 8});
+    EXPECT_NE(c.getSceneFrameBuffer(), oldScene);
+    EXPECT_TRUE(glIsFramebuffer(c.depthFrameBuffer->id));
+    EXPECT_NO_THROW(c.screenToWorldPos({0, 0}));
 }

@@ -68,10 +68,22 @@ TEST(HeightmapNormals, EqualNeighbourHeightSelectsStepOne) {
 }
 
 TEST(HeightmapNormals, CellNormalOnBothDiagonals) {
-    // h(0,0)=0, h(0,1)=2, h(1,0)=1, h(1,1)=3: dA = 3, dB = 1.
-    const std::vector<float> h = {0, 2, 1, 3};
+    struct Case {
+        std::vector<float> h;  // h(0,0), h(0,1), h(1,0), h(1,1)
+        vec3 expected;
+    };
     const float s = std::sqrt(11.0f) * std::sqrt(3.0f);
-    expectVec(vec3(-2 / s, -4 / s, 2 / s), HeightmapMesh::cellNormal(h.data(), ivec2(2, 2), 0, 0), "cell");
+    const Case cases[] = {
+        {{0, 2, 1, 3}, vec3(-2 / s, -4 / s, 2 / s)},  // dA = 3, dB = 1
+        // dA = dB = 1e10: each factor's root is finite although their product is not.
+        {{0, 1e10f, 0, 1e10f}, vec3(0, -2e-10f, 2e-20f)},
+    };
+    for (const Case& c : cases) {
+        const vec3 n = HeightmapMesh::cellNormal(c.h.data(), ivec2(2, 2), 0, 0);
+        expectVec(c.expected, n, "cell");
+        EXPECT_FLOAT_EQ(n.y, c.expected.y);  // relative: a steep cell's tiny normal is not zero
+        EXPECT_FLOAT_EQ(n.z, c.expected.z);
+    }
 }
 
 struct Built {
