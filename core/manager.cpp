@@ -21,6 +21,11 @@ py::object ManagerBase::buildElement(const py::object& cls, const py::args& args
     return py::reinterpret_steal<py::object>(result);
 }
 
+void ManagerBase::refuseResult(const py::handle& result) {
+    throw py::cast_error("Unable to cast Python instance of type " + py::str(py::type::handle_of(result)).cast<std::string>() +
+                         " to C++ type '?' (#define PYBIND11_DETAILED_ERROR_MESSAGES or compile in debug mode for details)");
+}
+
 void ManagerBase::checkFresh(const ManagedElement& element) const {
     const bool ours = element.manager.lock().get() == this;
     if (element.deleted || element.pythonObject || !element.pending || element.index != 0 || !ours) {

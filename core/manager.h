@@ -38,6 +38,8 @@ protected:
     // Calls `cls(self, *args)` and checks that it built a fresh element of
     // this manager.
     pybind11::object buildElement(const pybind11::object& cls, const pybind11::args& args);
+    // The binding layer's cast error for a class-call result that is no element.
+    [[noreturn]] static void refuseResult(const pybind11::handle& result);
     void checkFresh(const ManagedElement& element) const;
 };
 
@@ -82,6 +84,7 @@ public:
     virtual std::shared_ptr<T> createElement(pybind11::object cls, pybind11::args args) {
         pybind11::object result = buildElement(cls, args);
         auto element = result.cast<std::shared_ptr<T>>();
+        if (!element) refuseResult(result);  // None casts to an empty owner
         checkFresh(*element);
         element->pythonObject = std::move(result);
         element->index = static_cast<int64_t>(pendingElements.size());

@@ -125,6 +125,7 @@ def test_filters(m):
     (lambda m: m.createAt(Item, 1.0), TypeError),
     (lambda m: m.createAt(Item, 2**31), TypeError),
     (lambda m: m.create(lambda manager: 5), RuntimeError),
+    (lambda m: m.create(lambda manager: None), RuntimeError),
     (lambda m: m.create(lambda manager: z.TestManager()), RuntimeError),
 ])
 def test_refused_arguments(m, call, error):

@@ -8,14 +8,16 @@ import pytest
 
 import zirvengine as z
 
-# Everything the module registers so far, in registration order.
-CLASSES = ["Vec2", "Vec3", "Vec4", "iVec2", "iVec3", "iVec4", "uVec2", "uVec3", "uVec4",
-           "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
-           "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
-           "EventListener_", "EventManager_", "Heightmap", "Texture"]
 FUNCTIONS = ["length", "length2", "distance", "distance2", "dot", "orientedAngle"]
 CONSTANTS = ["EVENT_CLICK", "EVENT_LONG_CLICK_BEGIN", "EVENT_LONG_CLICK_MOTION", "EVENT_LONG_CLICK_END",
              "EVENT_DRAG_BEGIN", "EVENT_DRAG_MOTION", "EVENT_DRAG_END"]
+# Everything the module registers so far, in registration order.
+NAMESPACE = FUNCTIONS + [
+    "Vec2", "Vec3", "Vec4", "iVec2", "iVec3", "iVec4", "uVec2", "uVec3", "uVec4",
+    "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
+    "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
+    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "Texture"]
+CLASSES = [n for n in NAMESPACE if n not in FUNCTIONS + CONSTANTS]
 
 
 def pyenv_python(minor):
@@ -29,8 +31,7 @@ def pyenv_python(minor):
 
 def test_module_attributes():
     assert z.__doc__ is None
-    public = {n for n in dir(z) if not n.startswith("__")}
-    assert public == set(CLASSES + FUNCTIONS + CONSTANTS)
+    assert [n for n in vars(z) if not n.startswith("__")] == NAMESPACE
     for name in CLASSES:
         cls = getattr(z, name)
         assert isinstance(cls, type)
