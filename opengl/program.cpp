@@ -28,12 +28,7 @@ std::string programInfoLog(GLuint program) {
     return std::string(log.data(), static_cast<size_t>(written));
 }
 
-std::string shaderPath(const std::string& fileName) {
-    const char* root = std::getenv("ZIRV_SOURCE_PATH");
-    if (root == nullptr)
-        throw std::runtime_error("ZIRV_SOURCE_PATH is not set: cannot find the shader " + fileName);
-    return std::string(root) + "/shaders/" + fileName;
-}
+std::string shaderPath(const std::string& fileName) { return ut::sourcePath("shaders/" + fileName); }
 
 }  // namespace
 

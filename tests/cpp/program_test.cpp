@@ -78,7 +78,7 @@ TEST_F(Programs, RootIsUsedUnchanged) {
     EXPECT_NO_THROW(Program("a.vert", "a.frag"));
     unsetenv("ZIRV_SOURCE_PATH");
     EXPECT_EQ(messageOf([] { Program("a.vert", "a.frag"); }),
-              "ZIRV_SOURCE_PATH is not set: cannot find the shader a.vert");
+              "The environment variable ZIRV_SOURCE_PATH is not set");
 }
 
 TEST_F(Programs, MissingFileRaisesSdlMessage) {

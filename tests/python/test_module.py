@@ -110,3 +110,12 @@ def test_forgotten_init():
 def test_instances_take_no_attributes():
     with pytest.raises(AttributeError):
         z.TestManager().extra = 1
+
+
+def test_only_the_entry_is_exported():
+    nm = shutil.which("nm")
+    if nm is None:
+        pytest.skip("nm is not installed")
+    out = subprocess.run([nm, "-D", "--defined-only", z.__file__], capture_output=True, text=True, check=True)
+    names = {line.split()[-1] for line in out.stdout.splitlines() if line.strip()}
+    assert names - {"__bss_start", "_edata", "_end"} == {"PyInit_zirvengine"}
