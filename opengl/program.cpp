@@ -10,23 +10,19 @@ const std::string glslVersion = "#version 330\n";
 
 namespace {
 
-std::string shaderInfoLog(GLuint shader) {
+// The info log of a shader or a program, through the matching pair of calls.
+std::string infoLog(GLuint name, void (*getLength)(GLuint, GLenum, GLint*),
+                    void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*)) {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getLength(name, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
     GLsizei written = 0;
-    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), &written, log.data());
+    getLog(name, static_cast<GLsizei>(log.size()), &written, log.data());
     return std::string(log.data(), static_cast<size_t>(written));
 }
 
-std::string programInfoLog(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    GLsizei written = 0;
-    glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), &written, log.data());
-    return std::string(log.data(), static_cast<size_t>(written));
-}
+std::string shaderInfoLog(GLuint shader) { return infoLog(shader, glGetShaderiv, glGetShaderInfoLog); }
+std::string programInfoLog(GLuint program) { return infoLog(program, glGetProgramiv, glGetProgramInfoLog); }
 
 std::string shaderPath(const std::string& fileName) { return ut::sourcePath("shaders/" + fileName); }
 
