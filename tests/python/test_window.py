@@ -207,40 +207,29 @@ result(dict(per=count_steps(), frames=frames, simulationTime=w.simulationTime))
     assert res["simulationTime"] == 32
 
 
-def test_drop_rule_from_render_time_and_estimate():
-    # Frame 1 renders for 30 ms; frame 2 holds 18 steps (speed 10) of 1 ms each.
-    # With the 1000/30 ms limit the estimate may reach 3 ms but not 4: two steps run.
-    res, _ = child(STEPS + """
+# Frame 1 renders for `render_ms`; frame 2 holds ten times that (speed 10) in
+# 16 ms steps, each taking `step_ms`.
+@pytest.mark.parametrize("min_fps, step_ms, render_ms, expected", [
+    # limit 1000/30 ms: after 30 ms of rendering the estimate may reach 3 ms but not 4
+    (30, 1, 30, [0, 2]),
+    (30, 0, 30, [0, 18]),      # steps that take no time are never dropped
+    (0, 5, 32, [0, 20]),       # no limit: every step the accumulator holds runs
+])
+def test_drop_rule_from_render_time_and_estimate(min_fps, step_ms, render_ms, expected):
+    res, _ = child(STEPS + f"""
 w.simulationSpeedFactor = 10
-state = {"frame": 0}
-def step(p):
-    fakesdl.advance(1)
+w.minFPSForAcceleratedSim = {min_fps}
+state = {{"frame": 0}}
 def render(p):
     state["frame"] += 1
-    if state["frame"] == 1: fakesdl.advance(30)
+    if state["frame"] == 1: fakesdl.advance({render_ms})
     else: w.close()
-clock = w.create(Probe, "clock", log, step, None, render)
+clock = w.create(Probe, "clock", log, advance({step_ms}), None, render)
 w.run()
 result(dict(per=count_steps(), simulationTime=w.simulationTime))
 """, fake_sdl=True)
-    assert res["per"] == [0, 2]
-    assert res["simulationTime"] == 32
-
-
-def test_min_fps_zero_runs_every_step():
-    res, _ = child(STEPS + """
-w.simulationSpeedFactor = 10
-w.minFPSForAcceleratedSim = 0
-state = {"frame": 0}
-def render(p):
-    state["frame"] += 1
-    if state["frame"] == 1: fakesdl.advance(32)
-    else: w.close()
-clock = w.create(Probe, "clock", log, advance(5), None, render)
-w.run()
-result(count_steps())
-""", fake_sdl=True)
-    assert res == [0, 20]
+    assert res["per"] == expected
+    assert res["simulationTime"] == 16 * sum(expected)
 
 
 def test_speed_change_during_steps_drops_the_rest():
