@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "core/window.h"
+#include "utils/delegate.h"
 
 TimerManager::TimerManager(const std::shared_ptr<Window>& window) : Component(window) {}
 
@@ -62,11 +63,11 @@ void TimerManager::update(int32_t, Camera*) {
 
 namespace {
 
-// Calls the timer's callback once, keeping both the timer and the callable
-// alive through the call: the callback may cancel or replace itself.
+// Calls the timer's callback once. The caller keeps the timer alive and the
+// call holds its own reference to the callable: the callback may cancel or
+// replace itself.
 void fire(const std::shared_ptr<Timer>& timer) {
-    const pybind11::function callback = timer->callback;
-    callback();
+    ut::callWithoutArguments(timer->callback);
     if (!timer->loop) timer->cancel();
 }
 
