@@ -18,22 +18,20 @@ ProcessProgram& depthToColorProgram() {
 }  // namespace
 
 void Camera::update(int32_t frameTime) {
-    if (lerpTimeMs <= 0) {
-        currentPosition = targetPosition;
-        currentDirection = targetDirection;
-        currentUpVector = targetUpVector;
-    } else if (frameTime >= lerpTimeMs) {
-        currentPosition = targetPosition;
-        currentDirection = targetDirection;
-        currentUpVector = targetUpVector;
-        lerpTimeMs = 0;
-    } else {
+    if (lerpTimeMs > 0 && frameTime < lerpTimeMs) {
+        // The elapsed share of the remaining time: a straight line that
+        // arrives exactly when the time runs out.
         const float t = static_cast<float>(frameTime);
         const float remaining = static_cast<float>(lerpTimeMs);
         currentPosition = currentPosition + (targetPosition - currentPosition) * t / remaining;
         currentDirection = currentDirection + (targetDirection - currentDirection) * t / remaining;
         currentUpVector = currentUpVector + (targetUpVector - currentUpVector) * t / remaining;
         lerpTimeMs -= frameTime;
+    } else {
+        currentPosition = targetPosition;
+        currentDirection = targetDirection;
+        currentUpVector = targetUpVector;
+        lerpTimeMs = std::min(lerpTimeMs, 0);
     }
     view = glm::lookAt(currentPosition, currentPosition + currentDirection, currentUpVector);
     viewProjection = projection * view;
