@@ -10,6 +10,7 @@
 
 #include "core/component.h"
 #include "core/manager.h"
+#include "utils/clock.h"
 
 class Camera;
 class SdlSession;
@@ -33,7 +34,7 @@ public:
 
     int32_t getFrameTime() const { return frameTime; }
     int32_t getSimulationTime() const { return simulationTime; }
-    int32_t getAbsoluteTime() const { return static_cast<int32_t>(SDL_GetTicks()); }
+    int32_t getAbsoluteTime() const { return Clock::getAbsoluteTime(); }
     int32_t getRenderTime() const { return renderTime; }
 
     // Checked setters of the timing properties (std::invalid_argument).

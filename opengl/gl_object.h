@@ -39,18 +39,15 @@ public:
     static void unbind() { glBindVertexArray(0); }
 };
 
-class VertexBufferObject : public GLObject<VertexBufferObject> {
+// A buffer object bound to one target.
+template <GLenum Target>
+class BufferObject : public GLObject<BufferObject<Target>> {
 public:
     static GLuint createName() { GLuint n = 0; glGenBuffers(1, &n); return n; }
     static void deleteName(GLuint n) { glDeleteBuffers(1, &n); }
-    void bind() const { glBindBuffer(GL_ARRAY_BUFFER, id); }
-    static void unbind() { glBindBuffer(GL_ARRAY_BUFFER, 0); }
+    void bind() const { glBindBuffer(Target, this->id); }
+    static void unbind() { glBindBuffer(Target, 0); }
 };
 
-class IndexBufferObject : public GLObject<IndexBufferObject> {
-public:
-    static GLuint createName() { GLuint n = 0; glGenBuffers(1, &n); return n; }
-    static void deleteName(GLuint n) { glDeleteBuffers(1, &n); }
-    void bind() const { glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, id); }
-    static void unbind() { glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0); }
-};
+using VertexBufferObject = BufferObject<GL_ARRAY_BUFFER>;
+using IndexBufferObject = BufferObject<GL_ELEMENT_ARRAY_BUFFER>;
