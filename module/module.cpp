@@ -22,6 +22,7 @@ PYBIND11_MODULE(zirvengine, m) {
     bindTimerManager(m);
     bindEvents(m);
     Heightmap::pythonBind(m);
+    bindHeightmapCamera(m);
     bindUnitAssets(m);
     bindTexture(m);
 }

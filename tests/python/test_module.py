@@ -16,7 +16,8 @@ NAMESPACE = FUNCTIONS + [
     "Vec2", "Vec3", "Vec4", "iVec2", "iVec3", "iVec4", "uVec2", "uVec3", "uVec4",
     "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
     "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
-    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "UnitAsset", "AnimatedUnitAsset", "Texture"]
+    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "HeightmapCamera", "UnitAsset", "AnimatedUnitAsset",
+    "Texture"]
 CLASSES = [n for n in NAMESPACE if n not in FUNCTIONS + CONSTANTS]
 
 
@@ -70,7 +71,8 @@ def test_other_interpreter_refused(tmp_path, minor):
 BASES = {
     "TestManagedElement": ("ManagedElement",), "TestManager": ("Manager",), "Component": ("ManagedElement",),
     "Window_": ("Manager",), "TimerManager": ("Component",), "EventListener_": ("ManagedElement",),
-    "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",), "AnimatedUnitAsset": ("UnitAsset",),
+    "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",),
+    "HeightmapCamera": ("Camera",), "AnimatedUnitAsset": ("UnitAsset",),
 }
 
 
