@@ -239,7 +239,12 @@ TEST_F(UnitAssetTest, PalettesAreReadOnceAndAnUnsetRootIsRetried) {
     const std::string file = slp("u.slp", {filled(2, 2, 1)});
 
     unsetenv("ZIRV_SOURCE_PATH");
-    expectError([&] { UnitAsset(file).load(); }, "The environment variable ZIRV_SOURCE_PATH is not set");
+    try {
+        UnitAsset(file).load();
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("The environment variable ZIRV_SOURCE_PATH is not set", 0), 0u) << e.what();
+    }
     EXPECT_TRUE(palettes.empty());
 
     setenv("ZIRV_SOURCE_PATH", keep.original().c_str(), 1);
