@@ -68,8 +68,8 @@ std::shared_ptr<TextureArray> buildTextureArray(const std::vector<Sheet>& sheets
 
     // Mutable storage with an explicit top level works on every 3.3 context.
     const int levels = asset_frames::mipLevelCount(std::max(largest.x, largest.y));
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }  // earlier errors, bounded: a lost context reports one forever
     for (int level = 0; level < levels; ++level)
         glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, std::max(1, largest.x >> level),
                      std::max(1, largest.y >> level), array->layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
