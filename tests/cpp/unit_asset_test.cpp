@@ -17,6 +17,7 @@
 
 #include "opengl/texture.h"
 #include "tests/cpp/gl_fixture.h"
+#include "tests/cpp/scratch_dir.h"
 #include "tools/slp_writer.h"
 #include "unit/asset_frames.h"
 #include "unit/unit_asset.h"
@@ -61,16 +62,11 @@ class UnitAssetTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / ("zirv_asset_" + std::to_string(::getpid()) + "_" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        scratch = std::make_unique<ScratchDir>("zirv_asset_");
+        dir = scratch->path;
     }
     void TearDown() override {
-        fs::remove_all(dir);
+        scratch.reset();
         GLTest::TearDown();
     }
 
@@ -128,6 +124,7 @@ protected:
         return level;
     }
 
+    std::unique_ptr<ScratchDir> scratch;
     fs::path dir;
 };
 

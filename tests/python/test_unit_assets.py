@@ -73,13 +73,6 @@ def test_animation_fields_and_queries_before_load():
 LOADS = """
 import zirvengine as z
 ctx = z.Context()
-
-def err(f):
-    try:
-        f()
-    except Exception as e:
-        return [type(e).__name__, str(e)]
-    return None
 """
 
 
