@@ -18,7 +18,6 @@ import zirvengine as z  # noqa: E402
 from camera import orbit_camera  # noqa: E402
 from common import CloseOnEscape, arguments  # noqa: E402
 from terrain import make_terrain  # noqa: E402
-from unit_assets import load_unit_assets  # noqa: E402
 
 class Stats:
     """Counts frames and steps through two every-pass timers."""
@@ -49,8 +48,6 @@ def main():
     timers = window.create(z.TimerManager)
     orbit_camera(window, terrain, events, timers)
     stats = Stats(timers)
-    assets = load_unit_assets()
-    print("unit kinds:", ", ".join(assets))
 
     start = time.perf_counter()
     window.run(args.steps)

@@ -13,10 +13,11 @@
 
 namespace {
 
+// Below the source root, by palette number.
 const char* const paletteFiles[] = {
-    "/res/palettes/Standard_Graphics.pal", "/res/palettes/1_Cliff.pal",        "/res/palettes/2_OakTree.pal",
-    "/res/palettes/3_PalmTree.pal",        "/res/palettes/4_PineTree.pal",     "/res/palettes/5_SnowPineTree.pal",
-    "/res/palettes/6_FireEffects.pal",
+    "res/palettes/Standard_Graphics.pal", "res/palettes/1_Cliff.pal",        "res/palettes/2_OakTree.pal",
+    "res/palettes/3_PalmTree.pal",        "res/palettes/4_PineTree.pal",     "res/palettes/5_SnowPineTree.pal",
+    "res/palettes/6_FireEffects.pal",
 };
 
 // A sheet as read, before it is uploaded.
