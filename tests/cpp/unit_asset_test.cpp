@@ -201,6 +201,37 @@ TEST_F(UnitAssetTest, ImageWithFrameListAndUpperCaseSlpIsAnImage) {
     EXPECT_EQ(a.getSpriteRect(4, 0), glm::vec4(0.0f));
 }
 
+TEST_F(UnitAssetTest, ImagesOfOtherFormatsAreConvertedToRgba) {
+    // A 24-bit image and an 8-bit paletted one with a transparent entry.
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 24, SDL_PIXELFORMAT_RGB24);
+    static_cast<uint8_t*>(rgb->pixels)[0] = 10, static_cast<uint8_t*>(rgb->pixels)[1] = 20,
+    static_cast<uint8_t*>(rgb->pixels)[2] = 30;
+    ASSERT_EQ(IMG_SavePNG(rgb, path("rgb.png").c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(rgb);
+    SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 8, SDL_PIXELFORMAT_INDEX8);
+    const SDL_Color colours[2] = {{200, 100, 50, 255}, {1, 2, 3, 0}};
+    SDL_SetPaletteColors(indexed->format->palette, colours, 0, 2);
+    static_cast<uint8_t*>(indexed->pixels)[0] = 0, static_cast<uint8_t*>(indexed->pixels)[1] = 1;
+    ASSERT_EQ(IMG_SavePNG(indexed, path("indexed.png").c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(indexed);
+
+    UnitAsset a(std::vector<std::string>{path("rgb.png"), path("indexed.png")});
+    a.load();
+    EXPECT_EQ(layerTexels(a, 0)[0], (Rgba{10, 20, 30, 255}));
+    EXPECT_EQ(layerTexels(a, 1)[0], (Rgba{200, 100, 50, 255}));
+    EXPECT_EQ(layerTexels(a, 1)[1].a, 0);
+}
+
+TEST_F(UnitAssetTest, MoreLayersThanTheContextAllowsAreRefused) {
+    const int most = getInt(GL_MAX_ARRAY_TEXTURE_LAYERS);
+    UnitAsset a(std::vector<std::string>(static_cast<size_t>(most) + 1, ""));
+    EXPECT_THROW(a.load(), std::runtime_error);
+    EXPECT_FALSE(a.getTextureArray());
+    a.assetPaths.resize(most);
+    a.load();
+    EXPECT_TRUE(a.isLoaded());
+}
+
 TEST_F(UnitAssetTest, MipLevelsByLargestSide) {
     for (auto [w, h, top] : {std::tuple{1, 1, 0}, {5, 3, 2}, {1000, 10, 3}}) {
         UnitAsset a(png("i.png", w, h));
