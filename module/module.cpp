@@ -24,6 +24,9 @@ PYBIND11_MODULE(zirvengine, m) {
     bindEvents(m);
     Heightmap::pythonBind(m);
     bindUIElement(m);
+    bindPlot(m);
     UIManager::pythonBind(m);
+    bindUIManagerFonts(m);
+    bindImageFunctions(m);
     bindTexture(m);
 }

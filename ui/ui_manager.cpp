@@ -13,6 +13,7 @@
 #include "opengl/gl_context.h"
 #include "opengl/program.h"
 #include "ui/plot_layer.h"
+#include "ui/ui_fonts.h"
 
 ImFont* UIManager::italicFont = nullptr;
 ImFont* UIManager::boldFont = nullptr;
@@ -120,4 +121,5 @@ void UIManager::requireNoFrame() {
 void UIManager::forgetFonts() {
     italicFont = nullptr;
     boldFont = nullptr;
+    uiFonts::forgetHeadingFonts();
 }
