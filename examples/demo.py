@@ -12,6 +12,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import zirvengine as z  # noqa: E402
+from demo_ui_extras import add_ui_extras  # noqa: E402
 from terrain import aim_camera, make_terrain  # noqa: E402
 
 SDL_QUIT = 0x100
@@ -63,7 +64,10 @@ def main():
     aim_camera(window.camera, terrain)
     events = window.create(z.EventManager_)
     events.create(Quit)
-    stats = Stats(window.create(z.TimerManager))
+    timers = window.create(z.TimerManager)
+    stats = Stats(timers)
+    ui = window.create(z.UIManager_)
+    add_ui_extras(window, ui, timers)
 
     start = time.perf_counter()
     window.run(steps)
@@ -71,7 +75,9 @@ def main():
     print(f"{stats.frames} frames in {seconds:.2f} s ({stats.frames / max(seconds, 1e-9):.1f} frames/s), "
           f"{stats.steps} simulation steps ({window.simulationTime / 1000:.2f} s simulated), "
           f"last frame {window.frameTime} ms")
-    del window
+    ui.delete()
+    window.getElements()
+    del ui, window
     del ctx
     return 0
 
