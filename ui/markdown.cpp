@@ -65,6 +65,7 @@ private:
         ImGui::Indent(textOffset);
         cursor = Cursor::Placed;
         inlines(s, e, SpanKind::ListItem);
+        if (cursor == Cursor::Placed) ImGui::NewLine();  // an item without text
         ImGui::Unindent(textOffset);
         for (int i = 1; i < level; ++i) ImGui::Unindent();
     }
@@ -186,7 +187,7 @@ private:
     // fits. Windows that size themselves to their content never wrap.
     const char* wrapEnd(const char* p, const char* e) const {
         ImGuiWindow* window = ImGui::GetCurrentWindow();
-        if (window->Flags & ImGuiWindowFlags_AlwaysAutoResize) return e;
+        if (p == e || (window->Flags & ImGuiWindowFlags_AlwaysAutoResize)) return e;
         const float x = cursor == Cursor::AfterItem ? window->DC.CursorPosPrevLine.x : window->DC.CursorPos.x;
         const float width = window->WorkRect.Max.x - x;
         ImFont* font = ImGui::GetFont();
@@ -197,7 +198,11 @@ private:
             if (font->CalcTextSizeA(ImGui::GetFontSize(), FLT_MAX, 0.0f, p, wordEnd).x > width) return nullptr;
         }
         const char* end = font->CalcWordWrapPositionA(scale, p, e, width > 1.0f ? width : 1.0f);
-        return end > p ? end : p + 1;
+        if (end > p) return end;
+        // not even one character fits: take one whole UTF-8 character
+        unsigned int c = 0;
+        const int bytes = ImTextCharFromUtf8(&c, p, e);
+        return p + (bytes > 0 ? bytes : 1);
     }
 
     const Config& config;

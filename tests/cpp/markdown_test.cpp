@@ -84,6 +84,7 @@ TEST_F(Markdown, EachConstructGivesItsSpansAndText) {
         {"### Third", {{SpanKind::Heading, 3, true}}, "Third"},
         {"#### Deeper *not emphasis*", {{SpanKind::Heading, 4, true}}, "Deeper *not emphasis*"},
         {"#no heading", {text}, "#no heading"},
+        {"# ", {{SpanKind::Heading, 1, true}}, ""},
         {"plain *it* and **bold** _u_ __uu__ end", {text, italic, text, bold, text, italic, text, bold, text},
          "plain it and bold u uu end"},
         {"*only*", {italic}, "only"},
@@ -137,6 +138,21 @@ TEST_F(Markdown, LinesStackAndListItemsIndent) {
     EXPECT_FLOAT_EQ(ends[4].itemMin.x, itemText);
     EXPECT_FLOAT_EQ(ends[5].itemMin.x, lineStart);
     EXPECT_FLOAT_EQ(ends[0].itemMin.x, lineStart);
+}
+
+TEST_F(Markdown, DegenerateLinesKeepTheLayout) {
+    frame([&] { render("next"); });
+    const Recorded alone = recorded[1];
+    recorded.clear();
+    frame([&] { render("  * \nnext"); });  // an item without text ends its line too
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_FLOAT_EQ(recorded[1].itemMin.x, alone.itemMin.x);
+    EXPECT_GT(recorded[1].itemMin.y, alone.itemMin.y);
+    // a window narrower than one character breaks between whole UTF-8 characters
+    const std::string text = "\xc3\xa9\xc3\xa9\xc3\xa9 \xc3\xbf\xc3\xbf *\xc3\xa9\xc3\xa9*";
+    std::string log = logged([&] { render(text); }, ImVec2(20, 400));
+    log.erase(std::remove_if(log.begin(), log.end(), [](char c) { return c == ' ' || c == '\n'; }), log.end());
+    EXPECT_EQ(log, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xbf\xc3\xbf\xc3\xa9\xc3\xa9");
 }
 
 TEST_F(Markdown, InlineSpansContinueTheLine) {
