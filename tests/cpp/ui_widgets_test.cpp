@@ -366,9 +366,12 @@ TEST_F(PlotElement, HostileFieldsNeverReachDearImGui) {
     p.size = glm::vec2(qnan, 1e30f);
     p.addPoints("huge", 3e38f, -3e38f);
     p.addPoints("huge", std::numeric_limits<float>::infinity(), qnan);
+    p.series.push_back({"uneven", {1, 2, 3, 4}, {5}});  // set from C++: only the common length is read
     p.annotateLastValue = true;
     frame(p);
     frame(p);
+    ASSERT_EQ(plot::lastPlot().items.size(), 2u);
+    EXPECT_EQ(plot::lastPlot().items[1].count, 1);
     ImGuiWindow* w = ImGui::FindWindowByName(("##plot" + p.id).c_str());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Popup | ImGuiWindowFlags_Modal |
