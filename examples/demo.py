@@ -12,6 +12,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import zirvengine as z  # noqa: E402
+from demo_ui import add_overlay  # noqa: E402
 from terrain import aim_camera, make_terrain  # noqa: E402
 
 SDL_QUIT = 0x100
@@ -63,6 +64,7 @@ def main():
     aim_camera(window.camera, terrain)
     events = window.create(z.EventManager_)
     events.create(Quit)
+    add_overlay(window)
     stats = Stats(window.create(z.TimerManager))
 
     start = time.perf_counter()

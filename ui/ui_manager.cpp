@@ -56,7 +56,7 @@ UIManager::UIManager(const std::shared_ptr<Window>& window) : Component(window),
             "Trying to access OpenGL functions without having a valid gl context. Please create a Window.");
 
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    context = ImGui::CreateContext();
     ImPlot::CreateContext();
     forgetFonts();
     if (!ImGui_ImplSDL2_InitForOpenGL(window->getSDLWindow(), glContext.get())) {
