@@ -159,6 +159,43 @@ TEST_F(UIManagerTest, AFailedBackendStartUndoesTheStepsDone) {
     frame();
 }
 
+TEST_F(UIManagerTest, EndingAfterItsContextDeletesNothingOfTheNextOne) {
+    ui = makeUI();
+    frame();
+    ui->render(nullptr);  // the backend's program, buffers and font texture exist
+
+    SDL_GLContext first = glContext.get();
+    SDL_GLContext second = SDL_GL_CreateContext(window->getSDLWindow());
+    ASSERT_NE(second, nullptr) << SDL_GetError();
+    glContext = second;
+    // The new context's first names are the numbers the backend holds.
+    GLuint textures[4], buffers[4];
+    glGenTextures(4, textures);
+    glGenBuffers(4, buffers);
+    std::vector<GLuint> programs;
+    for (int i = 0; i < 4; ++i) programs.push_back(glCreateProgram());
+    for (int i = 0; i < 4; ++i) {
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[i]);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    ui.reset();
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), second);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(glIsTexture(textures[i])) << textures[i];
+        EXPECT_TRUE(glIsBuffer(buffers[i])) << buffers[i];
+        EXPECT_TRUE(glIsProgram(programs[i])) << programs[i];
+    }
+    glDeleteTextures(4, textures);
+    glDeleteBuffers(4, buffers);
+    for (GLuint p : programs) glDeleteProgram(p);
+    SDL_GL_MakeCurrent(window->getSDLWindow(), first);
+    SDL_GL_DeleteContext(second);
+    glContext = first;
+}
+
 TEST_F(UIManagerTest, AThrowingBuilderLeavesNoFrameOpen) {
     ui = makeUI();
     bool fail = true;
