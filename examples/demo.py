@@ -12,6 +12,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import zirvengine as z  # noqa: E402
+from demo_ui import add_overlay  # noqa: E402
 from demo_ui_extras import add_ui_extras  # noqa: E402
 from terrain import aim_camera, make_terrain  # noqa: E402
 
@@ -64,9 +65,9 @@ def main():
     aim_camera(window.camera, terrain)
     events = window.create(z.EventManager_)
     events.create(Quit)
+    ui = add_overlay(window)
     timers = window.create(z.TimerManager)
     stats = Stats(timers)
-    ui = window.create(z.UIManager_)
     add_ui_extras(window, ui, timers)
 
     start = time.perf_counter()

@@ -57,7 +57,7 @@ UIManager::UIManager(const std::shared_ptr<Window>& window) : Component(window),
             "Trying to access OpenGL functions without having a valid gl context. Please create a Window.");
 
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    context = ImGui::CreateContext();
     plot::createContext();
     forgetFonts();
     if (!ImGui_ImplSDL2_InitForOpenGL(window->getSDLWindow(), glContext.get())) {

@@ -19,6 +19,7 @@
 #include "ui/ui_element.h"
 
 struct ImFont;
+struct ImGuiContext;
 class SdlSession;
 
 class UIManager : public Component, public Manager<UIElement> {
@@ -41,6 +42,9 @@ public:
     void setH3Font(const std::string& fontPath, float sizePx, bool showSeparator = true);
     void markdown(const std::string& text);
 
+    // The Dear ImGui context this manager made and ends.
+    ImGuiContext* getContext() const { return context; }
+
     // True between the start and the end of a frame inside update.
     static bool frameOpen();
     // Widget calls: std::runtime_error unless a frame is open.
@@ -59,6 +63,7 @@ private:
     // Forgets every font handle when the atlas they point into goes.
     static void forgetFonts();
 
+    ImGuiContext* context = nullptr;
     // SDL stays up while the backends need it.
     std::shared_ptr<SdlSession> session;
 };
