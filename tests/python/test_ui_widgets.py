@@ -114,6 +114,8 @@ calls = dict(
     zeroHeight=lambda: z.image_button_fixed_ratio(tex, z.Vec2(40, 0)),
     nanSize=lambda: z.image(tex, z.Vec2(float("nan"), 4)),
     noneTexture=lambda: z.image(None, s),
+    noneSize=lambda: z.image_button_fixed_ratio(tex, None),
+    noneColor=lambda: z.image_button(tex, s, bg_col=None),
     badKeyword=lambda: z.image(tex, s, tint=z.Color()),
 )
 outside = {k: attempt(f) for k, f in calls.items()}
@@ -131,7 +133,8 @@ result(dict(outside=outside, inside={k: b.out[0] for k, b in builders.items()}))
         assert inside[key] == "ValueError: The texture has no size", key
     assert inside["zeroHeight"] == "ValueError: The button height must be above 0"
     assert inside["nanSize"].startswith("ValueError: The image size")
-    assert inside["noneTexture"].startswith("RuntimeError") or inside["noneTexture"].startswith("TypeError")
+    for key in ("noneTexture", "noneSize", "noneColor"):
+        assert inside[key].startswith("TypeError: image"), key
     assert inside["badKeyword"].startswith("TypeError")
 
 
