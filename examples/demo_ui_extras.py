@@ -20,12 +20,8 @@ Written in markdown, with [links](https://example.org) that do nothing when clic
 class Help(z.UIElement):
     """Draws the help text into the interface's window for Python elements."""
 
-    def __init__(self, manager, ui):
-        super().__init__(manager)
-        self.ui = ui
-
     def buildFrame(self):
-        self.ui.markdown(HELP)
+        self.manager.markdown(HELP)
 
 
 def load_fonts(ui):
@@ -41,7 +37,7 @@ def load_fonts(ui):
 def add_ui_extras(window, ui, timers, points=300):
     """Fonts, the help window and a frame-time plot fed once per frame."""
     load_fonts(ui)
-    help_window = ui.create(Help, ui)
+    help_window = ui.create(Help)
     help_window.position = z.Vec2(10, 10)
     plot = ui.create(z.Plot, "Frame times")
     size = window.windowSize

@@ -4,7 +4,7 @@ import os
 
 import pytest
 
-from conftest import run_for_result
+from conftest import ROOT, run_child, run_for_result
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu/"
 needs_fonts = pytest.mark.skipif(not os.path.exists(DEJAVU + "DejaVuSans.ttf"),
@@ -199,3 +199,17 @@ result(open("imgui.ini").read())
 """)
     section = out.split("[Window][sized]")[1].split("[")[0]
     assert "Size=300,180" in section
+
+
+def test_demo_overlay_runs_headless(tmp_path):
+    code = f"""
+import os, sys
+os.chdir({str(tmp_path)!r})
+sys.path.insert(0, os.path.join({ROOT!r}, "examples"))
+sys.argv = ["demo", "--steps", "20", "--cells", "16", "--size", "640", "480"]
+import demo
+sys.exit(demo.main())
+"""
+    proc = run_child(code)
+    assert "frames in" in proc.stdout
+    assert "[Window][Frame times]" in (tmp_path / "imgui.ini").read_text()
