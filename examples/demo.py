@@ -18,6 +18,8 @@ import zirvengine as z  # noqa: E402
 from camera import orbit_camera  # noqa: E402
 from common import CloseOnEscape, arguments  # noqa: E402
 from terrain import make_terrain  # noqa: E402
+from demo_ui import add_overlay  # noqa: E402
+from demo_ui_extras import add_ui_extras  # noqa: E402
 
 class Stats:
     """Counts frames and steps through two every-pass timers."""
@@ -45,9 +47,11 @@ def main():
     terrain = make_terrain(window, cells=args.cells)
     events = window.create(z.EventManager_)
     events.create(CloseOnEscape)
+    ui = add_overlay(window)
     timers = window.create(z.TimerManager)
     orbit_camera(window, terrain, events, timers)
     stats = Stats(timers)
+    add_ui_extras(window, ui, timers)
 
     start = time.perf_counter()
     window.run(args.steps)
@@ -55,7 +59,9 @@ def main():
     print(f"{stats.frames} frames in {seconds:.2f} s ({stats.frames / max(seconds, 1e-9):.1f} frames/s), "
           f"{stats.steps} simulation steps ({window.simulationTime / 1000:.2f} s simulated), "
           f"last frame {window.frameTime} ms")
-    del window
+    ui.delete()
+    window.getElements()
+    del ui, window
     del ctx
     return 0
 
