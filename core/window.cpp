@@ -38,8 +38,9 @@ Window::Window(glm::ivec4 rect, uint32_t flags) {
     sdlWindow = SDL_CreateWindow("Zirv Engine", rect.x, rect.y, width, height, flags | SDL_WINDOW_OPENGL);
     if (!sdlWindow) throw std::runtime_error(std::string("Unable to create SDL Window: ") + SDL_GetError());
     try {
+        // A window built while the context exists shares it and is made
+        // current only by its own loop.
         Context::createGLContext(sdlWindow);
-        SDL_GL_MakeCurrent(sdlWindow, glContext.get());
         SDL_GL_SetSwapInterval(1);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_DEPTH_TEST);
@@ -50,6 +51,7 @@ Window::Window(glm::ivec4 rect, uint32_t flags) {
     } catch (...) {
         screenQuad.reset();
         camera.reset();
+        glContext.releaseWindow(sdlWindow);
         SDL_DestroyWindow(sdlWindow);
         sdlWindow = nullptr;
         throw;
@@ -61,7 +63,10 @@ Window::~Window() {
     camera.reset();
     elements.clear();
     pendingElements.clear();
-    if (sdlWindow) SDL_DestroyWindow(sdlWindow);
+    if (sdlWindow) {
+        glContext.releaseWindow(sdlWindow);
+        SDL_DestroyWindow(sdlWindow);
+    }
 }
 
 void Window::requireOpen() const {
@@ -126,7 +131,8 @@ void Window::run(int32_t nbSteps) {
     running = true;
     logInfo("Running");
     try {
-        SDL_GL_MakeCurrent(sdlWindow, glContext.get());
+        glContext.makeCurrent(sdlWindow);
+        SDL_GL_SetSwapInterval(1);
         if (nbSteps != 0 && !closeRequested) {
             do {
                 frame(nbSteps, last);
@@ -197,15 +203,8 @@ void Window::closeWindow() {
     logInfo("Closing window");
     running = false;
     closeRequested = false;
-    if (sdlWindow) {
-        // The context ends with the loop: nothing is current afterwards, and
-        // GL wrappers that outlive it skip their deletion.
-        SDL_GL_MakeCurrent(sdlWindow, nullptr);
-        if (glContext != nullptr) SDL_GL_DeleteContext(glContext.get());
-        glContext = nullptr;
-        SDL_DestroyWindow(sdlWindow);
-        sdlWindow = nullptr;
-    } else {
-        glContext = nullptr;
-    }
+    // The context ends with the loop, whichever window made it.
+    glContext.end();
+    if (sdlWindow) SDL_DestroyWindow(sdlWindow);
+    sdlWindow = nullptr;
 }
