@@ -21,6 +21,9 @@ int32_t wrappingAdd(int32_t a, int32_t b) {
 
 void logInfo(const char* text) { SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", text); }
 
+// The window whose loop runs: it holds the OpenGL context until its loop ends.
+const Window* runningWindow = nullptr;
+
 }  // namespace
 
 Window::Window(glm::ivec4 rect, uint32_t flags) {
@@ -61,8 +64,8 @@ Window::Window(glm::ivec4 rect, uint32_t flags) {
 Window::~Window() {
     screenQuad.reset();
     camera.reset();
-    elements.clear();
-    pendingElements.clear();
+    // While the context lives, so that their GL names are deleted.
+    releaseElements();
     if (sdlWindow) {
         glContext.releaseWindow(sdlWindow);
         SDL_DestroyWindow(sdlWindow);
@@ -125,10 +128,15 @@ void Window::close() {
 void Window::run(int32_t nbSteps) {
     if (running)
         throw std::runtime_error("Cannot call Window::run while the window is already running. Try using a Timer instead");
+    if (runningWindow)
+        throw std::runtime_error("Cannot run this window while the window with SDL window id " +
+                                 std::to_string(SDL_GetWindowID(runningWindow->getSDLWindow())) +
+                                 " is running: that window holds the OpenGL context until its loop ends");
     requireOpen();
     if (glContext == nullptr) throw std::runtime_error("The window has no OpenGL context: its context has ended");
     uint32_t last = SDL_GetTicks();
     running = true;
+    runningWindow = this;
     logInfo("Running");
     try {
         glContext.makeCurrent(sdlWindow);
@@ -203,6 +211,7 @@ void Window::closeWindow() {
     logInfo("Closing window");
     running = false;
     closeRequested = false;
+    runningWindow = nullptr;
     // The context ends with the loop, whichever window made it.
     glContext.end();
     if (sdlWindow) SDL_DestroyWindow(sdlWindow);

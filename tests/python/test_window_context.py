@@ -96,3 +96,25 @@ result(dict(failed=failed, kept=kept, pixel=draw_and_read_back(first)))
 """, fake_sdl=True)
     assert res == dict(failed=["ValueError", "Camera::setViewportSize: the size must be positive"], kept=True,
                        pixel=[255, 0, 0, 255])
+
+
+def test_a_window_run_inside_another_ones_loop_names_the_holder():
+    res = child_result(PRELUDE + """
+sdl = ctypes.CDLL("libSDL2-2.0.so.0")
+sdl.SDL_GetWindowID.argtypes = [ctypes.c_void_p]
+first = first_window()
+errors = []
+def inside():
+    if errors: return
+    second = z.Window_(z.iVec2(32, 32))    # shares the context: made current only by its own loop
+    errors.append(error(lambda: second.run(1)))
+    errors.append(second.getSDLWindow() != 0)
+tm = first.create(z.TimerManager)
+tm.addTimer(inside, 0.0, True)
+holder = sdl.SDL_GetWindowID(first.getSDLWindow())
+result(dict(errors=errors, holder=holder, pixel=draw_and_read_back(first)))
+""")
+    holder = res["holder"]
+    assert res["errors"] == [["RuntimeError", f"Cannot run this window while the window with SDL window id {holder} is "
+                              "running: that window holds the OpenGL context until its loop ends"], True]
+    assert res["pixel"] == [255, 0, 0, 255]    # the first window kept drawing into its own surface
