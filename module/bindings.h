@@ -20,4 +20,5 @@ void bindTimer(pybind11::module_& m);            // Timer
 void bindTimerManager(pybind11::module_& m);     // TimerManager
 void bindEvents(pybind11::module_& m);           // SDL_Event, EventListener_, EventManager_, the EVENT_* constants
 void bindUIElement(pybind11::module_& m);        // UIElement
+void bindInGameText(pybind11::module_& m);       // InGameText, DebugFPS
 void bindTexture(pybind11::module_& m);          // Texture (registered last)

@@ -24,6 +24,7 @@ PYBIND11_MODULE(zirvengine, m) {
     bindEvents(m);
     Heightmap::pythonBind(m);
     bindUIElement(m);
+    bindInGameText(m);
     UIManager::pythonBind(m);
     bindTexture(m);
 }

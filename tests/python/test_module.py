@@ -16,7 +16,8 @@ NAMESPACE = FUNCTIONS + [
     "Vec2", "Vec3", "Vec4", "iVec2", "iVec3", "iVec4", "uVec2", "uVec3", "uVec4",
     "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
     "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
-    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "UIElement", "UIManager_", "Texture"]
+    "EventListener_", "EventManager_"] + CONSTANTS + [
+    "Heightmap", "UIElement", "InGameText", "DebugFPS", "UIManager_", "Texture"]
 CLASSES = [n for n in NAMESPACE if n not in FUNCTIONS + CONSTANTS]
 
 
@@ -71,7 +72,7 @@ BASES = {
     "TestManagedElement": ("ManagedElement",), "TestManager": ("Manager",), "Component": ("ManagedElement",),
     "Window_": ("Manager",), "TimerManager": ("Component",), "EventListener_": ("ManagedElement",),
     "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",), "UIElement": ("ManagedElement",),
-    "UIManager_": ("Component", "Manager"),
+    "InGameText": ("UIElement",), "DebugFPS": ("InGameText",), "UIManager_": ("Component", "Manager"),
 }
 
 

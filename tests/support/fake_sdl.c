@@ -20,7 +20,11 @@ static Uint32 mouseButtons;
 
 static void* real(const char* name) {
     void* f = dlsym(RTLD_NEXT, name);
-    return f ? f : dlsym(RTLD_DEFAULT, name);
+    if (f) return f;
+    /* SDL loaded privately (RTLD_LOCAL) after this library: ask it directly,
+     * since the global scope would answer with this library's own function. */
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    return sdl ? dlsym(sdl, name) : NULL;
 }
 
 EXPORT Uint32 SDL_GetTicks(void) {
