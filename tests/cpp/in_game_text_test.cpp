@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +65,18 @@ TEST_F(InGameTextTest, EachLineInItsOwnWindowAtItsPointAndPivot) {
     frame();
     EXPECT_EQ(vec(lineWindow(*text, 0)->Pos), glm::vec2(20, 30));
     EXPECT_FALSE(lineWindow(*text, 1)->Active);
+}
+
+TEST_F(InGameTextTest, FarPointsAndNaNPivotsStayWithinDearImGuisRange) {
+    ui = makeUI();
+    auto text = std::make_shared<InGameText>(ui);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    text->lines = {{"far", {INT32_MAX, INT32_MIN}, {0, 0}}, {"nan", {30, 30}, {nan, 0}}};
+    ui->add(text);
+    frame();
+    frame();
+    EXPECT_EQ(vec(lineWindow(*text, 0)->Pos), glm::vec2(1e7f, -1e7f));
+    EXPECT_EQ(vec(lineWindow(*text, 1)->Pos), glm::vec2(60, 60));  // not placed: Dear ImGui's own place
 }
 
 TEST_F(InGameTextTest, WithoutLinesNoWindowAndNoPlacementPassedOn) {
