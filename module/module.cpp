@@ -3,7 +3,6 @@
 
 #include <pybind11/pybind11.h>
 
-#include "heightmap/heightmap.h"
 #include "module/bindings.h"
 #include "ui/ui_manager.h"
 
@@ -23,8 +22,12 @@ PYBIND11_MODULE(zirvengine, m) {
     bindTimerManager(m);
     bindEvents(m);
     Heightmap::pythonBind(m);
+    bindHeightmapCamera(m);
     bindUIElement(m);
+    bindPlot(m);
     bindInGameText(m);
     UIManager::pythonBind(m);
+    bindUIManagerFonts(m);
+    bindImageFunctions(m);
     bindTexture(m);
 }

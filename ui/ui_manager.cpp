@@ -13,6 +13,7 @@
 #include "opengl/gl_context.h"
 #include "opengl/program.h"
 #include "ui/plot_layer.h"
+#include "ui/ui_fonts.h"
 
 ImFont* UIManager::italicFont = nullptr;
 ImFont* UIManager::boldFont = nullptr;
@@ -24,7 +25,7 @@ bool frameIsOpen = false;
 uint64_t rendererContext = 0;
 
 void destroyContexts() {
-    ImPlot::DestroyContext();
+    plot::destroyContext();
     ImGui::DestroyContext();
 }
 
@@ -57,13 +58,15 @@ UIManager::UIManager(const std::shared_ptr<Window>& window) : Component(window),
 
     IMGUI_CHECKVERSION();
     context = ImGui::CreateContext();
-    ImPlot::CreateContext();
+    plot::createContext();
     forgetFonts();
     if (!ImGui_ImplSDL2_InitForOpenGL(window->getSDLWindow(), glContext.get())) {
         destroyContexts();
         throw std::runtime_error("Unable to initialize the Dear ImGui SDL2 backend");
     }
-    if (!ImGui_ImplOpenGL3_Init(glslVersion.c_str())) {
+    // The backend reads the GL version of the current context; without one it
+    // would read through a null string once its loader has been set up.
+    if (SDL_GL_GetCurrentContext() != glContext.get() || !ImGui_ImplOpenGL3_Init(glslVersion.c_str())) {
         ImGui_ImplSDL2_Shutdown();
         destroyContexts();
         throw std::runtime_error("Unable to initialize the Dear ImGui OpenGL3 backend");
@@ -120,4 +123,5 @@ void UIManager::requireNoFrame() {
 void UIManager::forgetFonts() {
     italicFont = nullptr;
     boldFont = nullptr;
+    uiFonts::forgetHeadingFonts();
 }

@@ -22,6 +22,7 @@
 #include "opengl/camera.h"
 #include "opengl/frame_buffer.h"
 #include "opengl/gl_context.h"
+#include "tests/cpp/gl_fixture.h"
 #include "ui/plot_layer.h"
 #include "ui/ui_manager.h"
 #include "ui_fixture.h"
@@ -67,11 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UIManagerTest, OwnsTheContextsFromConstructionToDestruction) {
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
-    EXPECT_EQ(ImPlot::GetCurrentContext(), nullptr);
+    EXPECT_EQ(plot::currentContext(), nullptr);
     ui = makeUI();
     ASSERT_NE(ImGui::GetCurrentContext(), nullptr);
     EXPECT_EQ(ImGui::GetCurrentContext(), ui->getContext());
-    EXPECT_NE(ImPlot::GetCurrentContext(), nullptr);
+    EXPECT_NE(plot::currentContext(), nullptr);
 
     try {
         TestUI second(window);
@@ -87,7 +88,7 @@ TEST_F(UIManagerTest, OwnsTheContextsFromConstructionToDestruction) {
     UIManager::italicFont = UIManager::boldFont = atlas->Fonts[0];
     ui.reset();
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
-    EXPECT_EQ(ImPlot::GetCurrentContext(), nullptr);
+    EXPECT_EQ(plot::currentContext(), nullptr);
     EXPECT_EQ(UIManager::italicFont, nullptr);
     EXPECT_EQ(UIManager::boldFont, nullptr);
 
@@ -106,7 +107,7 @@ TEST_F(UIManagerTest, AFailedBackendStartUndoesTheStepsDone) {
         EXPECT_STREQ(e.what(), "Unable to initialize the Dear ImGui OpenGL3 backend");
     }
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
-    EXPECT_EQ(ImPlot::GetCurrentContext(), nullptr);
+    EXPECT_EQ(plot::currentContext(), nullptr);
 
     SDL_GL_MakeCurrent(window->getSDLWindow(), glContext.get());
     ui = makeUI();
@@ -121,7 +122,7 @@ TEST_F(UIManagerTest, EndingAfterItsContextDeletesNothingOfTheNextOne) {
     SDL_GLContext first = glContext.get();
     SDL_GLContext second = SDL_GL_CreateContext(window->getSDLWindow());
     ASSERT_NE(second, nullptr) << SDL_GetError();
-    glContext = second;
+    GLContextTestAccess::set(second, window->getSDLWindow());
     // The new context's first names are the numbers the backend holds.
     GLuint textures[4], buffers[4];
     glGenTextures(4, textures);
@@ -147,7 +148,7 @@ TEST_F(UIManagerTest, EndingAfterItsContextDeletesNothingOfTheNextOne) {
     for (GLuint p : programs) glDeleteProgram(p);
     SDL_GL_MakeCurrent(window->getSDLWindow(), first);
     SDL_GL_DeleteContext(second);
-    glContext = first;
+    GLContextTestAccess::set(first, window->getSDLWindow());
 }
 
 TEST_F(UIManagerTest, AThrowingBuilderLeavesNoFrameOpen) {
