@@ -23,5 +23,6 @@ PYBIND11_MODULE(zirvengine, m) {
     bindEvents(m);
     Heightmap::pythonBind(m);
     bindHeightmapCamera(m);
+    bindHeightmapSelector(m);
     bindTexture(m);
 }

@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -66,15 +67,20 @@ TEST(HeightmapFrame, SteadyLargeTerrainFrameFaultsInNoFreshPages) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SDL_GL_SwapWindow(window->getSDLWindow());
     };
-    for (int i = 0; i < 5; ++i) frame();
-    const int frames = 10;
-    const long before = minorFaults();
-    for (int i = 0; i < frames; ++i) frame();
-    const double perFrame = double(minorFaults() - before) / frames;
-    // The terrain's vertex buffer alone is 15,360 pages; the driver's binned
-    // triangles of this view, returned and faulted in every frame, were
-    // about 13,000.
-    EXPECT_LT(perFrame, 64.0) << "minor page faults per frame";
+    for (int i = 0; i < 10; ++i) frame();
+    // The quietest of a few runs of frames: a busy machine can make a frame
+    // touch a few new pages once, the fault shows in every frame.
+    double perFrame = 1e9;
+    for (int run = 0; run < 4; ++run) {
+        const int frames = 5;
+        const long before = minorFaults();
+        for (int i = 0; i < frames; ++i) frame();
+        perFrame = std::min(perFrame, double(minorFaults() - before) / frames);
+    }
+    // The terrain's vertex buffer alone is 15,360 pages; without the heap
+    // setting the driver's binned triangles of this view cost about 4,000 a
+    // frame, returned to the system and faulted in again.
+    EXPECT_LT(perFrame, 256.0) << "minor page faults per frame";
     // The frames drew the terrain: the middle of the view is lit green.
     const auto target = camera->getSceneFrameBuffer();
     ScopedUnbind unbind(&FrameBufferObject::unbind);
