@@ -20,6 +20,8 @@ from camera import orbit_camera  # noqa: E402
 from common import CloseOnEscape, arguments  # noqa: E402
 from demo_editor import terrain_editor  # noqa: E402
 from terrain import make_terrain  # noqa: E402
+from demo_ui import add_overlay  # noqa: E402
+from demo_ui_extras import add_ui_extras  # noqa: E402
 
 class Stats:
     """Counts frames and steps through two every-pass timers."""
@@ -47,10 +49,12 @@ def main():
     terrain = make_terrain(window, cells=args.cells)
     events = window.create(z.EventManager_)
     events.create(CloseOnEscape)
+    ui = add_overlay(window)
     timers = window.create(z.TimerManager)
     orbit_camera(window, terrain, events, timers)
     terrain_editor(window, terrain, events)
     stats = Stats(timers)
+    add_ui_extras(window, ui, timers)
 
     start = time.perf_counter()
     window.run(args.steps)
@@ -58,7 +62,9 @@ def main():
     print(f"{stats.frames} frames in {seconds:.2f} s ({stats.frames / max(seconds, 1e-9):.1f} frames/s), "
           f"{stats.steps} simulation steps ({window.simulationTime / 1000:.2f} s simulated), "
           f"last frame {window.frameTime} ms")
-    del window
+    ui.delete()
+    window.getElements()
+    del ui, window
     del ctx
     return 0
 

@@ -4,8 +4,9 @@ a left click raises it, a left click with Shift held lowers it.
 
 The selector follows the mouse by itself (its `autoUpdatePointedPos`), reading
 the depth of the last frame through the camera; `getHeights` and `setHeights`
-read and write the terrain under it. It is made after the terrain so that it
-is drawn over it.
+read and write the terrain under it. It is placed right after the terrain in
+the window's components, so that it is drawn over the terrain and under
+anything drawn later (the user interface).
 
     ./scripts/run examples/demo_editor.py
 """
@@ -35,7 +36,8 @@ class TerrainEditor(z.EventListener_):
 
     def toggle(self):
         if self.selector is None:
-            self.selector = self.window.create(z.HeightmapSelector, self.terrain, BRUSH)
+            after = self.window.getElements().index(self.terrain) + 1
+            self.selector = self.window.createAt(z.HeightmapSelector, after, self.terrain, BRUSH)
             self.selector.color = z.Color(255, 230, 90, 110)
         else:
             self.selector.delete()

@@ -5,6 +5,7 @@
 
 #include "heightmap/heightmap.h"
 #include "module/bindings.h"
+#include "ui/ui_manager.h"
 
 PYBIND11_MODULE(zirvengine, m) {
     bindVectorFunctions(m);
@@ -24,5 +25,10 @@ PYBIND11_MODULE(zirvengine, m) {
     Heightmap::pythonBind(m);
     bindHeightmapCamera(m);
     bindHeightmapSelector(m);
+    bindUIElement(m);
+    bindPlot(m);
+    UIManager::pythonBind(m);
+    bindUIManagerFonts(m);
+    bindImageFunctions(m);
     bindTexture(m);
 }
