@@ -2,9 +2,14 @@
 refusals and the overlay drawn over the terrain; each case in a child process
 with a window."""
 
+import os
+import shutil
+
 import pytest
 
-from conftest import child_result
+from conftest import ROOT, child_result
+
+EXAMPLES = os.path.join(ROOT, "examples")
 
 PRELUDE = """
 import math
@@ -205,3 +210,104 @@ result(seen)
     assert middle[0] > 64 + 60
     assert abs(middle[1] - 135 * 127 / 255) <= 2 and abs(middle[2] - 45 * 127 / 255) <= 2
     assert res["blend"] == 0
+
+
+# --- the mouse, under Xvfb ------------------------------------------------------
+
+# A 16 x 16 flat terrain seen from straight above by a 320 x 240 window; a
+# pixel (px, py) shows the terrain point (8 + (px + 0.5 - 160) / 160 * 16.57,
+# 8 - (py + 0.5 - 120) / 120 * 12.43). The pointer moves by SDL's warp (SDL's
+# pointer state follows at once), buttons and the wheel come from xdotool.
+MOUSE_SCENE = """
+import ctypes
+import sys
+import subprocess
+import zirvengine as z
+import eventscene as es
+
+es.sdl.SDL_WarpMouseInWindow.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+def warp(x, y):
+    return lambda: es.sdl.SDL_WarpMouseInWindow(window.getSDLWindow(), x, y)
+
+def xdo(*args):
+    return lambda: subprocess.run(["xdotool", *map(str, args)], check=True)
+
+ctx = z.Context()
+window = z.Window_(z.iVec4(0, 0, 320, 240))
+frames = [None] * 40
+script = window.create(es.Script, frames)
+events = window.create(z.EventManager_)
+terrain = window.create(z.Heightmap, z.iVec2(16, 16))
+camera = window.camera
+camera.targetPosition = z.Vec3(8, 8, 30)
+camera.targetDirection = z.Vec3(0, 0, -1)
+camera.targetUpVector = z.Vec3(0, 1, 0)
+"""
+
+needs_xvfb = pytest.mark.skipif(not (shutil.which("Xvfb") and shutil.which("xdotool")),
+                                reason="needs Xvfb and xdotool")
+
+
+@needs_xvfb
+def test_follows_the_mouse_unless_the_interface_holds_it(tmp_path, display):
+    # The interface's window lies at (20, 20), 120 x 80 pixels. The interface
+    # comes before the selector, so the selector sees the capture of the same
+    # frame (after it, the capture of the frame before).
+    res = child_result(MOUSE_SCENE + """
+import os, zirvprobe
+os.chdir(sys.argv[1])
+ui = window.create(z.UIManager_)
+panel = ui.create(zirvprobe.OverlayWindow, "panel", 120.0, 80.0)
+panel.position = z.Vec2(20.0, 20.0)
+selector = window.create(z.HeightmapSelector, terrain)
+seen = {}
+def look(name):
+    def f():
+        seen[name] = [selector.pointedPos.x, selector.pointedPos.y]
+    return f
+def lift():
+    terrain.setHeight(z.iVec2(12, 4), 3.0)
+frames[3] = warp(200, 150)        # terrain point (12.2, 4.8)
+frames[8] = look("free")
+frames[9] = warp(100, 60)         # over the panel: terrain point (1.8, 14.2)
+frames[14] = look("held")
+frames[15] = lift
+frames[17] = lambda: seen.update(heights=selector.getHeights())
+frames[18] = warp(180, 114)       # terrain point (10.1, 8.6)
+frames[24] = look("again")
+window.run()
+result(seen)
+""", args=(str(tmp_path),), timeout=60, env={"SDL_VIDEODRIVER": "x11", "DISPLAY": display})
+    assert res["free"] == [12.0, 4.0]
+    assert res["held"] == [12.0, 4.0]
+    assert res["heights"] == [3.0, 0.0, 0.0, 0.0]
+    assert res["again"] == [10.0, 8.0]
+
+
+@needs_xvfb
+def test_demo_editing_mode_raises_and_lowers_under_the_mouse(display):
+    res = child_result(MOUSE_SCENE + f"""
+sys.path.insert(0, {EXAMPLES!r})
+from demo_editor import terrain_editor, STEP
+editor = terrain_editor(window, terrain, events)
+seen = []
+def heights():
+    seen.append([terrain.getHeights()[x * 17 + y] for x in (10, 11, 14, 15) for y in (2, 3, 6, 7)])
+frames[2] = editor.toggle
+frames[3] = warp(200, 150)        # a 3 x 3 brush at (12, 4): vertices 11..14 x 3..6
+frames[8] = xdo("click", 4)       # wheel up
+frames[12] = heights
+frames[13] = xdo("click", 1)      # left click
+frames[17] = heights
+frames[18] = editor.toggle
+frames[19] = xdo("click", 4)      # editing off: the wheel is the camera's again
+frames[23] = heights
+window.run()
+result(dict(seen=seen, step=STEP, editing=editor.editing, selectors=[type(e).__name__ for e in window.getElements()]))
+""", timeout=60, env={"SDL_VIDEODRIVER": "x11", "DISPLAY": display})
+    step = res["step"]
+    # x in (10, 11, 14, 15) and y in (2, 3, 6, 7): only x 11, 14 with y 3, 6 lie under the brush.
+    def expected(h):
+        return [h if x in (11, 14) and y in (3, 6) else 0.0 for x in (10, 11, 14, 15) for y in (2, 3, 6, 7)]
+    assert res["seen"] == [expected(step), expected(2 * step), expected(2 * step)]
+    assert res["editing"] is False and "HeightmapSelector" not in res["selectors"]
