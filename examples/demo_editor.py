@@ -11,7 +11,7 @@ anything drawn later (the user interface).
     ./scripts/run examples/demo_editor.py
 """
 import zirvengine as z
-from common import CloseOnEscape, arguments, field
+from common import arguments, field
 
 SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL = 0x300, 0x301, 0x401, 0x403
 LEFT_BUTTON = 1
@@ -72,20 +72,14 @@ def terrain_editor(window, terrain, events):
 
 
 def main():
-    from camera import orbit_camera
-    from terrain import make_terrain
+    from camera import orbit_scene
 
     args = arguments(__doc__)
-    ctx = z.Context()
-    window = z.Window_(z.iVec2(1024, 768))
-    terrain = make_terrain(window)
-    events = window.create(z.EventManager_)
-    events.create(CloseOnEscape)
-    orbit_camera(window, terrain, events, window.create(z.TimerManager))
+    ctx, window, terrain, events = orbit_scene()
     editor = terrain_editor(window, terrain, events)
     editor.toggle()
     window.run(args.steps)
-    del editor, terrain, window, ctx
+    del editor, terrain, events, window, ctx
 
 
 if __name__ == "__main__":

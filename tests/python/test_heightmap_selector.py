@@ -8,27 +8,13 @@ import shutil
 import pytest
 
 from conftest import ROOT, child_result
+from test_heightmap import PRELUDE as HEIGHTMAP_PRELUDE  # ctx, a window, err, vec
 
 EXAMPLES = os.path.join(ROOT, "examples")
 
-PRELUDE = """
-import math
-import zirvengine as z
-
-ctx = z.Context()
-window = z.Window_(z.iVec2(160, 120))
+PRELUDE = HEIGHTMAP_PRELUDE + """
 # Terrain of 8 x 6 cells, vertex (x, y) at height 10 x + y.
 terrain = window.create(z.Heightmap, z.iVec2(8, 6), [float(10 * x + y) for x in range(9) for y in range(7)])
-
-def err(f):
-    try:
-        f()
-    except Exception as e:
-        return [type(e).__name__, str(e)]
-    return None
-
-def vec(v):
-    return [v.x, v.y]
 
 def painted(color):
     # Terrain vertices that carry this colour.
