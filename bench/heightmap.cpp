@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -37,16 +39,28 @@ std::unique_ptr<Heightmap> terrain(int n) {
     return std::make_unique<Heightmap>(window, glm::ivec2(n), hills(n));
 }
 
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void VertexRebuild(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     auto hm = terrain(n);
     float h = 0.0f;
+    for (int i = 0; i < 2; ++i) {  // the reused storage reaches its size
+        hm->setHeight({n / 2, n / 2}, h += 0.5f);
+        hm->update(0, nullptr);
+    }
+    const long faults = minorFaults();
     for (auto _ : state) {
         hm->setHeight({n / 2, n / 2}, h += 0.5f);
         hm->update(0, nullptr);
         glFinish();
     }
     state.counters["cells"] = double(n) * n;
+    state.counters["faults"] = benchmark::Counter(double(minorFaults() - faults), benchmark::Counter::kAvgIterations);
 }
 
 void IndexRebuild(benchmark::State& state) {
