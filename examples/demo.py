@@ -5,7 +5,8 @@ close button); headless (the offscreen video driver) it runs a bounded number
 of simulation steps. Either way it prints frame statistics at the end.
 
 Controls: arrow keys or WASD move the camera, the mouse wheel zooms, the right
-mouse button held turns it, Escape quits.
+mouse button held turns it, E toggles terrain editing (see demo_editor.py),
+Escape quits.
 """
 import argparse
 import os
@@ -17,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import zirvengine as z  # noqa: E402
 from camera import orbit_camera  # noqa: E402
 from common import CloseOnEscape, arguments  # noqa: E402
+from demo_editor import terrain_editor  # noqa: E402
 from terrain import make_terrain  # noqa: E402
 from demo_ui import add_overlay  # noqa: E402
 from demo_ui_extras import add_ui_extras  # noqa: E402
@@ -50,6 +52,7 @@ def main():
     ui = add_overlay(window)
     timers = window.create(z.TimerManager)
     orbit_camera(window, terrain, events, timers)
+    terrain_editor(window, terrain, events)
     stats = Stats(timers)
     add_ui_extras(window, ui, timers)
 

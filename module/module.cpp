@@ -23,6 +23,7 @@ PYBIND11_MODULE(zirvengine, m) {
     bindEvents(m);
     Heightmap::pythonBind(m);
     bindHeightmapCamera(m);
+    bindHeightmapSelector(m);
     bindUnitAssets(m);
     bindUIElement(m);
     bindPlot(m);
