@@ -5,6 +5,7 @@
 
 #include "heightmap/heightmap.h"
 #include "module/bindings.h"
+#include "unit/unit.h"
 
 PYBIND11_MODULE(zirvengine, m) {
     bindVectorFunctions(m);
@@ -22,5 +23,7 @@ PYBIND11_MODULE(zirvengine, m) {
     bindTimerManager(m);
     bindEvents(m);
     Heightmap::pythonBind(m);
+    Unit::pythonBind(m);
+    bindUnitManager(m);
     bindTexture(m);
 }
