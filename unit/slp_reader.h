@@ -30,8 +30,10 @@ constexpr int64_t maxSheetBytes = 2147483647;
 class Reader {
 public:
     // `data` must outlive the reader; `name` goes into every error message.
-    // Throws std::runtime_error "Error loading SLP file <name>: <reason>".
-    Reader(const uint8_t* data, size_t size, std::string name);
+    // A sheet wider or taller than `maxSide` pixels (the largest texture the
+    // sheet may become) is refused. Throws std::runtime_error
+    // "Error loading SLP file <name>: <reason>".
+    Reader(const uint8_t* data, size_t size, std::string name, int maxSide = 2147483647);
 
     const std::vector<SpriteFrame>& frames() const { return layout; }
     int sheetWidth() const { return width; }
@@ -58,7 +60,13 @@ private:
     };
 
     [[noreturn]] void fail(const std::string& reason) const;
-    void decodeRow(size_t offset, int64_t x, int y, const SDL_Palette& palette, uint8_t* row) const;
+    struct Colors;
+    void decodeRow(size_t offset, int64_t x, uint32_t* row, const Colors& colors) const;
+    uint16_t u16(size_t at) const { return static_cast<uint16_t>(data[at] | data[at + 1] << 8); }
+    uint32_t u32(size_t at) const {
+        return static_cast<uint32_t>(data[at]) | static_cast<uint32_t>(data[at + 1]) << 8 |
+               static_cast<uint32_t>(data[at + 2]) << 16 | static_cast<uint32_t>(data[at + 3]) << 24;
+    }
 
     const uint8_t* data;
     size_t size;

@@ -57,8 +57,9 @@ public:
     // Sprites a unit can show on a layer: the stored frames, or 1 for an
     // existing layer without frames (its whole sheet); 0 for no layer.
     int getSpriteCount(int layer) const;
-    // Frame `sprite` of a layer; the whole-sheet frame {0, 0, w, h, w / 2, h}
-    // on a layer without frames; a zero frame for what does not exist.
+    // Frame `sprite` of a layer; on a layer without frames the whole-sheet
+    // frame {0, 0, w, h, w / 2, h} for any sprite; a zero frame for a layer
+    // or sprite that does not exist.
     Frame getFrame(int layer, int sprite) const;
     // Size of a layer's sheet; (0, 0) for a layer that does not exist.
     glm::ivec2 getLayerSize(int layer) const;
@@ -71,6 +72,9 @@ public:
     // Reads one SLP file: appends its sprites to `frames` and returns the
     // sheet holding them. Fills the process-wide palette table on first use.
     static std::shared_ptr<SDL_Surface> loadSLP(const std::string& path, std::vector<Frame>& frames);
+    // The seven SLP palettes, indexed by palette number; filled once per
+    // process by the first loadSLP that finds it empty.
+    static std::vector<std::shared_ptr<SDL_Palette>>& slpPalettes();
 
     std::vector<std::string> assetPaths;
     // Written by load; read them through the checked accessors above.
@@ -115,8 +119,9 @@ public:
     float getAnimDuration(int i) const;
     // replayDelays[i] in ms, or 0 without an entry.
     int getReplayDelay(int i) const;
-    // Throws std::out_of_range unless 0 <= i < max(layers, asset paths).
-    void checkAnimationIndex(int i) const;
+    // Throws std::out_of_range unless 0 <= i < max(layers, asset paths,
+    // listSize): the check of the Python queries.
+    void checkAnimationIndex(int i, size_t listSize = 0) const;
 
     std::vector<float> animDurations;  // seconds
     std::vector<int> replayDelays;     // milliseconds

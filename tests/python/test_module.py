@@ -16,8 +16,8 @@ NAMESPACE = FUNCTIONS + [
     "Vec2", "Vec3", "Vec4", "iVec2", "iVec3", "iVec4", "uVec2", "uVec3", "uVec4",
     "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
     "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
-    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "Unit", "UnitVector", "UnitManager",
-                                            "Texture"]
+    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "Unit", "UnitVector", "UnitAsset",
+                                            "AnimatedUnitAsset", "UnitManager", "Texture"]
 CLASSES = [n for n in NAMESPACE if n not in FUNCTIONS + CONSTANTS]
 
 
@@ -72,7 +72,7 @@ BASES = {
     "TestManagedElement": ("ManagedElement",), "TestManager": ("Manager",), "Component": ("ManagedElement",),
     "Window_": ("Manager",), "TimerManager": ("Component",), "EventListener_": ("ManagedElement",),
     "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",), "Unit": ("ManagedElement",),
-    "UnitManager": ("Component", "Manager"),
+    "AnimatedUnitAsset": ("UnitAsset",), "UnitManager": ("Component", "Manager"),
 }
 
 
