@@ -26,7 +26,7 @@ def err(f):
     return None
 
 def vec(v, digits=4):
-    return [round(c, digits) for c in ([v.x, v.y] if not hasattr(v, "z") else [v.x, v.y, v.z])]
+    return [round(getattr(v, c), digits) for c in "xyzw" if hasattr(v, c)]
 
 def every_step(f):
     tm.addTimer(f, 0.0, True)
