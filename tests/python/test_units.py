@@ -46,7 +46,7 @@ def animated(lines_per_layer, durations, delays=(), layers=1):
     for l in range(layers):
         n = lines_per_layer
         image = os.path.join(TMP, f"sheet{{l}}_{{n}}.png")
-        write_png(image, 4 * max(n, 1), 6, lambda x, y: (x * 8, y * 40, l * 80, 255))
+        write_png(image, 4 * max(n, 1), 6, lambda x, y: (x * 8 % 256, y * 40, l * 80, 255))
         listing = os.path.join(TMP, f"frames{{l}}_{{n}}.txt")
         with open(listing, "w") as f:
             f.write("".join(f"{{4 * j}},0,4,6,2,5\\n" for j in range(n)))
@@ -364,3 +364,128 @@ window.run(1)
 result([inside[0], vec(u.screenRect)])
 """)
     assert res == [[400, 300, 0, 0], [400, 300, 0, 0]]
+
+
+def test_animation_start_and_direction_blocks():
+    res = child("""
+eight = animated(10, [0.5, 0.5], layers=2)      # 16 frames per layer: 8 directions of 2
+single = animated(1, [0.5])                      # one frame: one direction
+u = um.create(Soldier, eight, z.Vec2(1, 1))
+out = dict(start=[u.currentAnimFrame, u.currentTexture, u.canBeSelected, u.numSprites, u.numTextures])
+out["blocks"] = []
+for o in (100, 350, 22.5, 0):
+    u._orientation = o
+    u.startAnimation(0)
+    out["blocks"].append(u.currentSprite)
+u._orientation = 100
+u.startAnimation(1, 2.0)
+out["second"] = [u.currentTexture, u.currentSprite, u.currentAnimFrame]
+out["loaded"] = [u.isAnimationLoaded(i) for i in (-1, 0, 1, 2)]
+out["refused"] = [err(lambda: u.startAnimation(2)), err(lambda: u.startAnimation(-1, lambda: None)),
+                  err(lambda: u.startAnimation(0, None)), err(lambda: u.startAnimation(0.0))]
+s = um.create(Soldier, single, z.Vec2(1, 1))
+s._orientation = 100
+s.startAnimation(0)
+out["single"] = s.currentSprite
+result(out)
+""")
+    assert res["start"] == [0, 0, True, 16, 2]
+    assert res["blocks"] == [12, 0, 14, 0]
+    assert res["second"] == [1, 12, 0]
+    assert res["loaded"] == [False, True, True, False]
+    message = "Trying to start an animation whose asset hasn't been loaded"
+    assert res["refused"][:2] == [["IndexError", message]] * 2
+    assert res["refused"][2][0] == res["refused"][3][0] == "TypeError"
+    assert res["single"] == 0
+
+
+ANIMATION = """
+ends = []
+def run_frames(asset, steps, speed=1.0, setup=None):
+    u = um.create(Soldier, asset, z.Vec2(1, 1))
+    frames = []
+    u.startAnimation(0, speed, lambda: ends.append(len(frames)))
+    if setup:
+        setup(u)
+    every_step(lambda: frames.append([u.currentAnimFrame, u.currentTexture]))
+    return u, frames
+"""
+
+
+@pytest.mark.parametrize("delay", [0.0, 0.2])
+def test_animation_frames_and_end_callbacks(delay):
+    res = child(ANIMATION + f"""
+asset = animated(25, [0.2], [{delay}])             # 5 frames per direction of 40 ms
+u, frames = run_frames(asset, 60)
+window.run(60)
+result(dict(frames=[f[0] for f in frames], ends=ends))
+""")
+    frame_ms, frames = 40, 5
+    cycle = (frames - 1) * frame_ms + max(frame_ms, int(delay * 1000))
+    times = [16 * (i + 1) for i in range(60)]
+    assert res["frames"] == [min(t % cycle // frame_ms, frames - 1) for t in times]
+    # Called once per cycle, in the step where frame 0 comes back.
+    assert res["ends"] == [i for i, t in enumerate(times) if t % cycle < 16]
+
+
+def test_animation_speed_pause_and_absurd_values():
+    res = child(ANIMATION + """
+asset = animated(25, [0.2])
+fast, fast_frames = run_frames(asset, 10, speed=2.0)
+held, held_frames = run_frames(asset, 10, speed=0.0)
+paused, paused_frames = run_frames(asset, 10, setup=lambda u: setattr(u, "animPaused", True))
+odd = [run_frames(asset, 10, speed=s)[1] for s in (1e-30, float("inf"), -1.0, float("nan"))]
+layer, layer_frames = run_frames(asset, 10, setup=lambda u: setattr(u, "currentTexture", 7))
+far, far_frames = run_frames(asset, 10, setup=lambda u: setattr(u, "currentAnimFrame", 2**31 - 1))
+window.run(10)
+result(dict(fast=[f[0] for f in fast_frames], held=sorted({f[0] for f in held_frames}),
+            paused=sorted({f[0] for f in paused_frames}), odd=[sorted({f[0] for f in o}) for o in odd],
+            layer=layer_frames[-1], far=far_frames[:2]))
+""")
+    assert res["fast"] == [min(16 * (i + 1) % 100 // 20, 4) for i in range(10)]
+    assert res["held"] == res["paused"] == [0]
+    assert res["odd"] == [[0]] * 4
+    assert res["layer"] == [0, 7]
+    assert res["far"][0][0] >= 0  # past the last frame: the cycle ends at once, no overflow
+
+
+def test_end_callbacks_that_restart_or_delete():
+    res = child(ANIMATION + """
+asset = animated(25, [0.2, 0.1], layers=2)
+log = []
+restarted = um.create(Soldier, asset, z.Vec2(1, 1))
+def restart():
+    log.append(["restart", restarted.currentAnimFrame])
+    restarted.startAnimation(1, 1.0, lambda: log.append(["second", restarted.currentTexture]))
+restarted.startAnimation(0, 1.0, restart)
+doomed = um.create(Soldier, asset, z.Vec2(2, 2))
+def vanish():
+    doomed.delete()
+    log.append(["deleted", doomed.isDeleted()])
+doomed.startAnimation(0, 1.0, vanish)
+trace = []
+every_step(lambda: trace.append([restarted.currentTexture, restarted.currentAnimFrame]))
+window.run(20)
+del doomed
+gc.collect()
+result(dict(log=log, trace=trace, listed=len(um.getElements())))
+""")
+    log = res["log"]
+    assert log[0] == ["deleted", True] or log[1] == ["deleted", True]
+    assert ["restart", 4] in log and log.count(["second", 1]) >= 1
+    # The step that ran the restarting callable keeps the frame it set.
+    first = res["trace"].index([1, 0])
+    assert res["trace"][first - 1][0] == 0 and res["trace"][first + 1] != [0, 0]
+    assert res["listed"] == 1
+
+
+def test_end_callback_errors_leave_the_step():
+    res = child(ANIMATION + """
+asset = animated(25, [0.08])
+u = um.create(Soldier, asset, z.Vec2(1, 1))
+def boom():
+    raise ValueError("end")
+u.startAnimation(0, 1.0, boom)
+result(err(lambda: window.run(10)))
+""")
+    assert res == ["ValueError", "end"]
