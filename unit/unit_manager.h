@@ -57,6 +57,12 @@ public:
     // Shared with the units, which keep their last state after the manager.
     std::shared_ptr<UnitSimulation::Pool> pool = std::make_shared<UnitSimulation::Pool>();
 
+protected:
+    // Set when units were created or left the list since the last step.
+    bool listChanged = false;
+    // Set when they did so elsewhere than at the end of the list.
+    bool orderChanged = false;
+
 private:
     // Puts the listed units first in the pool, in list order.
     void syncPool();
@@ -65,7 +71,4 @@ private:
     // every step.
     void enterVisibilityGrids(const std::shared_ptr<Unit>& unit) {}
     void rebuildVisibilityGrids() {}
-
-    bool listChanged = false;
-    bool orderChanged = false;
 };
