@@ -192,8 +192,8 @@ void UnitManager::updateSimulation(int32_t ms) {
         AnimationTiming timing;
         if (!s.animation || s.animationSpeed == 0.0f || s.animPaused || !timings.get(s, timing)) continue;
         if (advanceAnimation(s, timing, ms) == AnimationStep::Ended) {
-            if (!hold()) continue;
-            if (unit->animationEndCallback) {
+            if (owner->animationEndCallback) {
+                if (!hold()) continue;
                 const py::object callback = unit->animationEndCallback;
                 ut::callWithoutArguments(callback);
                 refresh();

@@ -101,8 +101,9 @@ AnimationStep advanceAnimation(State& s, const AnimationTiming& timing, int32_t 
     const int64_t F = timing.frames, frameMs = timing.frameMs, R = timing.replayDelay;
     const int64_t cycle = F * frameMs + R;
     int64_t t = int64_t(s.currentFrameTimeMs) + ms;
-    if (cycle != 0) t %= cycle;
-    const int64_t k = frameMs != 0 ? t / frameMs : 0;
+    // The common case, inside the cycle and the frame, needs no division.
+    if (cycle != 0 && !(t >= 0 && t < cycle)) t %= cycle;
+    const int64_t k = frameMs == 0 || (t >= 0 && t < frameMs) ? 0 : t / frameMs;
     const int64_t frame = s.currentAnimFrame;
     if (frame + k < F) {
         s.currentFrameTimeMs = toInt32(t - k * frameMs);
