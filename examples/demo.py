@@ -12,6 +12,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import zirvengine as z  # noqa: E402
+from demo_units import add_units  # noqa: E402
 from terrain import aim_camera, make_terrain  # noqa: E402
 
 SDL_QUIT = 0x100
@@ -61,6 +62,7 @@ def main():
     window = z.Window_(z.iVec2(*args.size))
     terrain = make_terrain(window, cells=args.cells)
     aim_camera(window.camera, terrain)
+    walkers = add_units(window, terrain)
     events = window.create(z.EventManager_)
     events.create(Quit)
     stats = Stats(window.create(z.TimerManager))
@@ -71,6 +73,7 @@ def main():
     print(f"{stats.frames} frames in {seconds:.2f} s ({stats.frames / max(seconds, 1e-9):.1f} frames/s), "
           f"{stats.steps} simulation steps ({window.simulationTime / 1000:.2f} s simulated), "
           f"last frame {window.frameTime} ms")
+    walkers.report()
     del window
     del ctx
     return 0
