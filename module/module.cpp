@@ -23,6 +23,7 @@ PYBIND11_MODULE(zirvengine, m) {
     bindTimerManager(m);
     bindEvents(m);
     Heightmap::pythonBind(m);
+    bindHeightmapCamera(m);
     Unit::pythonBind(m);
     bindUnitAssets(m);
     bindUnitManager(m);

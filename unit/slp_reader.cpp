@@ -154,17 +154,21 @@ void Reader::decodeRow(size_t offset, int64_t x, uint32_t* row, const Colors& co
     };
     // n pixels read from the data: palette colours or player-colour values.
     auto copy = [&](int64_t n, bool player) {
-        if (static_cast<uint64_t>(n) > size - std::min(at, size)) fail("unexpected end of file");
-        for (int64_t i = 0; i < n; ++i, ++x) {
-            const uint8_t p = data[at++];
-            if (x >= width) {
-                outside(1);
-            } else if (player) {
-                row[x] = playerColorPixel(p);
-            } else if (p < colors.count) {
-                row[x] = colors.value[p];
-            }
+        if (static_cast<uint64_t>(n) > size - at) fail("unexpected end of file");
+        const uint8_t* in = data + at;
+        const int64_t inside = std::max<int64_t>(0, std::min<int64_t>(n, width - x));
+        uint32_t* out = row + x;
+        if (player) {
+            for (int64_t i = 0; i < inside; ++i) out[i] = playerColorPixel(in[i]);
+        } else if (colors.count == 256) {
+            for (int64_t i = 0; i < inside; ++i) out[i] = colors.value[in[i]];
+        } else {
+            for (int64_t i = 0; i < inside; ++i)
+                if (in[i] < colors.count) out[i] = colors.value[in[i]];
         }
+        outside(n - inside);
+        at += static_cast<size_t>(n);
+        x += n;
     };
     auto paletteRun = [&](uint8_t p, int64_t n) {
         if (p < colors.count) {

@@ -16,8 +16,8 @@ NAMESPACE = FUNCTIONS + [
     "Vec2", "Vec3", "Vec4", "iVec2", "iVec3", "iVec4", "uVec2", "uVec3", "uVec4",
     "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
     "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
-    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "Unit", "UnitVector", "UnitAsset",
-                                            "AnimatedUnitAsset", "UnitManager", "Texture"]
+    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "HeightmapCamera", "Unit", "UnitVector",
+                                            "UnitAsset", "AnimatedUnitAsset", "UnitManager", "Texture"]
 CLASSES = [n for n in NAMESPACE if n not in FUNCTIONS + CONSTANTS]
 
 
@@ -71,8 +71,9 @@ def test_other_interpreter_refused(tmp_path, minor):
 BASES = {
     "TestManagedElement": ("ManagedElement",), "TestManager": ("Manager",), "Component": ("ManagedElement",),
     "Window_": ("Manager",), "TimerManager": ("Component",), "EventListener_": ("ManagedElement",),
-    "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",), "Unit": ("ManagedElement",),
-    "AnimatedUnitAsset": ("UnitAsset",), "UnitManager": ("Component", "Manager"),
+    "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",),
+    "HeightmapCamera": ("Camera",), "Unit": ("ManagedElement",), "AnimatedUnitAsset": ("UnitAsset",),
+    "UnitManager": ("Component", "Manager"),
 }
 
 
