@@ -94,11 +94,17 @@ void Unit::pythonBind(py::module_& m) {
 }
 
 void bindUnitManager(py::module_& m) {
-    py::class_<UnitManager, Component, ManagerBase, std::shared_ptr<UnitManager>>(m, "UnitManager")
-        .def(py::init<const std::shared_ptr<Window>&, std::shared_ptr<Heightmap>>(), py::arg().none(false), py::arg())
+    py::class_<UnitManager, Component, ManagerBase, std::shared_ptr<UnitManager>> manager(m, "UnitManager");
+    manager.def(py::init<const std::shared_ptr<Window>&, std::shared_ptr<Heightmap>>(), py::arg().none(false), py::arg())
         // getVisibleUnits, getVisibleTypes and setVisibleTypes join here with
         // the visibility grids.
-        .def_readwrite("heightmap", &UnitManager::heightmap)
+        .def_property("heightmap", py::cpp_function([](const UnitManager& u) { return u.heightmap; }, py::is_method(manager)),
+                      py::cpp_function(
+                          [](UnitManager& u, std::shared_ptr<Heightmap> h) {
+                              if (!h) throw std::invalid_argument("Invalid Heightmap object");
+                              u.heightmap = std::move(h);
+                          },
+                          py::is_method(manager)))
         .def_readwrite("baseUnitSizeFactor", &UnitManager::baseUnitSizeFactor)
         .def_readwrite("unitsCanWrapAroundWorld", &UnitManager::unitsCanWrapAroundWorld);
 }

@@ -55,6 +55,7 @@ private:
 
 UnitManager::UnitManager(const std::shared_ptr<Window>& window, std::shared_ptr<Heightmap> terrain)
     : Component(window), heightmap(std::move(terrain)) {
+    if (!heightmap) throw std::invalid_argument("Invalid Heightmap object");
     ScopedUnbind unbind(&Program::unbind);
     renderData.program.bind();
     glUniform1f(glGetUniformLocation(renderData.program.id, "elementNearPlane"), renderData.elementNearPlane);

@@ -35,7 +35,7 @@ struct UnitRenderData {
 
 class UnitManager : public Component, public Manager<Unit> {
 public:
-    // Needs a GL context; the terrain may be none (no cell is then navigable).
+    // Needs a GL context; throws std::invalid_argument without a terrain.
     UnitManager(const std::shared_ptr<Window>& window, std::shared_ptr<Heightmap> heightmap);
     ~UnitManager() override;
 
@@ -49,6 +49,8 @@ public:
     // Line of sight a unit of this type takes when its type is set.
     float getDefaultLineOfSight(int32_t type) const;
 
+    // The step treats a missing terrain (C++ only: Python cannot set one) as
+    // having no navigable cell.
     std::shared_ptr<Heightmap> heightmap;
     float baseUnitSizeFactor = 1.0f;
     bool unitsCanWrapAroundWorld = false;

@@ -86,6 +86,8 @@ out["refused"] = [err(lambda: um.create(Soldier)), err(lambda: um.create(Soldier
 out["count"] = len(um.getElements()) - count
 anim = animated(5, [0.5])
 out["animated"] = [anim.isLoaded(), um.create(Soldier, anim, z.Vec2(1, 1)).canBeSelected, anim.isLoaded()]
+anim.assetPaths = ["missing.png"]      # a reload would fail now
+out["loaded once"] = err(lambda: um.create(Soldier, anim, z.Vec2(2, 1)))
 out["fields"] = [z.UnitManager.__bases__[0].__name__, z.UnitManager.__bases__[1].__name__, um.heightmap is hm,
                  um.unitsCanWrapAroundWorld]
 result(out)
@@ -101,7 +103,7 @@ result(out)
     assert refused[2][0] in ("RuntimeError", "TypeError")
     assert refused[3][0] == "RuntimeError"
     assert res["count"] == 0
-    assert res["animated"] == [False, True, True]
+    assert res["animated"] == [False, True, True] and res["loaded once"] is None
     assert res["fields"] == ["Component", "Manager", True, False]
 
 
@@ -281,15 +283,15 @@ result(out)
     assert res == dict(a=[1, 0.0], b=[2, 0.0], c=[2, 0.0], d=[1, 0.0], **{"tiny direction": [[1, 0], True]})
 
 
-def test_without_terrain_every_move_is_refused():
-    res = child(STEP + """
-a = unit(1, 1, direction=z.Vec2(1, 0), speed=1)
-um.heightmap = None
-b = um.create(Soldier, asset, z.Vec2(2, 2))
-window.run(2)
-result([vec(a.position), a.speed, len(a.stopped.calls), vec(b.position), um.heightmap is None])
+def test_a_manager_needs_its_terrain():
+    res = child("""
+other = window.create(z.Heightmap, z.iVec2(4, 4))
+um.heightmap = other
+result([err(lambda: setattr(um, "heightmap", None)), um.heightmap is other,
+        err(lambda: window.create(z.UnitManager, None)), err(lambda: z.UnitManager(None, hm))])
 """)
-    assert res == [[1, 1], 0.0, 2, [2, 2], True]
+    assert res[:3] == [["ValueError", "Invalid Heightmap object"], True, ["ValueError", "Invalid Heightmap object"]]
+    assert res[3][0] == "TypeError"
 
 
 def test_callbacks_that_delete_or_create_units_during_the_step():
