@@ -20,6 +20,7 @@ from common import CloseOnEscape, arguments  # noqa: E402
 from demo_units import add_units  # noqa: E402
 from terrain import make_terrain  # noqa: E402
 
+
 class Stats:
     """Counts frames and steps through two every-pass timers."""
 

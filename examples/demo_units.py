@@ -6,12 +6,14 @@ The sprites are the demo's own, drawn by the make_sprites tool of the build
 (ZIRV_BUILD_DIR, or build/ beside the sources) into a temporary folder; without
 the tool the units use one-colour placeholders. add_units(window, terrain)
 creates them; report() prints how many there are and how far they spread.
+Run this file directly to watch them on their own terrain.
 """
 import math
 import os
 import random
 import shutil
 import subprocess
+import sys
 import tempfile
 
 import zirvengine as z
@@ -103,3 +105,28 @@ class Walkers:
 def add_units(window, terrain, count=300, seed=11):
     """Creates the unit manager with its units in window; returns the Walkers."""
     return Walkers(window, terrain, count, seed)
+
+
+def main():
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from camera import orbit_camera
+    from common import CloseOnEscape, arguments
+    from terrain import make_terrain
+
+    args = arguments(__doc__)
+    ctx = z.Context()
+    window = z.Window_(z.iVec2(1024, 768))
+    terrain = make_terrain(window, cells=64)
+    walkers = add_units(window, terrain, count=200)
+    events = window.create(z.EventManager_)
+    events.create(CloseOnEscape)
+    orbit_camera(window, terrain, events, window.create(z.TimerManager))
+    window.run(args.steps)
+    walkers.report()
+    del window
+    del ctx
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -8,27 +8,16 @@
 #include <memory>
 #include <vector>
 
-#include "core/context.h"
-#include "core/window.h"
 #include "heightmap/heightmap.h"
-#include "opengl/gl_context.h"
 #include "tests/cpp/unit_fixture.h"
+#include "tests/cpp/window_fixture.h"
 
 namespace {
 
-class UnitGL : public ::testing::Test {
+class UnitGL : public WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        engine = std::make_unique<Context>();
-        window = std::make_shared<Window>(glm::ivec4(0, 0, 64, 64), SDL_WINDOW_HIDDEN);
-        context = glContext.get();
-    }
-    static void TearDownTestSuite() {
-        window.reset();
-        engine.reset();
-    }
     void SetUp() override {
-        glContext = context;
+        WindowTest::SetUp();
         terrain = std::make_shared<Heightmap>(window, glm::ivec2(9, 9));
         manager = std::make_shared<DirectUnitManager>(window, terrain);
     }
@@ -40,17 +29,10 @@ protected:
         }
     }
 
-    static std::unique_ptr<Context> engine;
-    static std::shared_ptr<Window> window;
-    static SDL_GLContext context;
     std::shared_ptr<Heightmap> terrain;
     std::shared_ptr<DirectUnitManager> manager;
     SpriteFolder sprites;
 };
-
-std::unique_ptr<Context> UnitGL::engine;
-std::shared_ptr<Window> UnitGL::window;
-SDL_GLContext UnitGL::context = nullptr;
 
 }  // namespace
 

@@ -9,6 +9,7 @@ PRELUDE = f"""
 import gc, math, os, sys, tempfile
 sys.path.insert(0, {ROOT + '/examples'!r})
 import zirvengine as z
+from childtools import err, vec
 from terrain import write_png
 
 ctx = z.Context()
@@ -17,16 +18,6 @@ window.minFPSForAcceleratedSim = 0
 hm = window.create(z.Heightmap, z.iVec2(9, 9))   # 10 x 10 vertices, W = H = 9
 um = window.create(z.UnitManager, hm)
 tm = window.create(z.TimerManager)               # after um: sees each step's result
-
-def err(f):
-    try:
-        f()
-    except Exception as e:
-        return [type(e).__name__, str(e)]
-    return None
-
-def vec(v, digits=4):
-    return [round(getattr(v, c), digits) for c in "xyzw" if hasattr(v, c)]
 
 def every_step(f):
     tm.addTimer(f, 0.0, True)
