@@ -128,6 +128,93 @@ void replayAnimation(State& s, const AnimationTiming& timing) {
     s.currentFrameTimeMs = toInt32(v - frame * frameMs);
 }
 
+namespace {
+
+// The timing of the last (asset, layer, speed) asked for: neighbouring units
+// mostly share it.
+class TimingCache {
+public:
+    bool get(StepHost& host, const State& s, AnimationTiming& timing) {
+        if (!(valid && s.animation == asset && s.layer == layer && s.animationSpeed == speed)) {
+            asset = s.animation;
+            layer = s.layer;
+            speed = s.animationSpeed;
+            usable = host.timing(s, this->timing);
+            valid = true;
+        }
+        timing = this->timing;
+        return usable;
+    }
+    void forget() { valid = false; }
+
+private:
+    const AnimatedUnitAsset* asset = nullptr;
+    float layer = 0.0f;
+    float speed = 0.0f;
+    bool valid = false;
+    bool usable = false;
+    AnimationTiming timing;
+};
+
+}  // namespace
+
+void step(Pool& pool, StepHost& host, int32_t ms) {
+    const float dt = static_cast<float>(ms) / 1000.0f;
+    Terrain terrain = host.terrain();
+    bool wrap = host.wrap();
+    TimingCache timings;
+    // After a call that may have run Python.
+    const auto refresh = [&] {
+        terrain = host.terrain();
+        wrap = host.wrap();
+        timings.forget();
+    };
+    const size_t n = pool.listed;
+    for (size_t i = 0; i < n; ++i) {
+        if (!pool.owners[i]) continue;
+        // Records are reached by index: Python may create units, which can
+        // move the array.
+        float moveSpeed = pool.states[i].speed;
+
+        if (pool.states[i].target != TargetKind::None) {
+            bool valid = true;
+            glm::vec2 position = pool.states[i].targetPoint, velocity(0.0f);
+            if (pool.states[i].target == TargetKind::Unit && !host.followed(i, valid, position, velocity)) continue;
+            const TargetAction action = followTarget(pool.states[i], valid, position, velocity, moveSpeed);
+            if (action != TargetAction::None) {
+                const bool alive = host.stop(i);
+                refresh();
+                if (!alive) continue;
+                pool.states[i].stopOnReachTarget = false;
+                if (action == TargetAction::StopAndDrop) {
+                    pool.states[i].target = TargetKind::None;
+                    host.dropTarget(i);
+                }
+            }
+        }
+
+        const MoveResult moved = move(pool.states[i], moveSpeed, dt, terrain, wrap);
+        if (moved.refused || moved.wrapped) {
+            const bool alive = (!moved.refused || host.stop(i)) && (!moved.wrapped || host.teleported(i, moved.beforeWrap));
+            refresh();
+            if (!alive) continue;
+        }
+
+        State& s = pool.states[i];
+        AnimationTiming timing;
+        if (!s.animation || s.animationSpeed == 0.0f || s.animPaused || !timings.get(host, s, timing)) continue;
+        if (advanceAnimation(s, timing, ms) == AnimationStep::Ended) {
+            if (s.hasEndCallback) {
+                const bool alive = host.animationEnded(i);
+                refresh();
+                if (!alive) continue;
+            }
+            // A callable that started an animation has set the clock itself.
+            if (pool.states[i].currentFrameTimeMs != 0) replayAnimation(pool.states[i], timing);
+        }
+    }
+}
+
 int32_t toInt32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
