@@ -37,6 +37,14 @@ float Terrain::height(glm::vec2 p) const {
     return exists && heights ? HeightmapMesh::bilinearHeight(heights, nbVertices, p) : 0.0f;
 }
 
+void Terrain::prefetch(glm::vec2 p) const {
+    const glm::vec2 s = size();
+    if (!heights || !(p.x >= 0.0f && p.y >= 0.0f && p.x < s.x && p.y < s.y)) return;
+    const float* h0 = heights + int64_t(static_cast<int>(p.x)) * nbVertices.y + static_cast<int>(p.y);
+    __builtin_prefetch(h0);
+    __builtin_prefetch(h0 + nbVertices.y);
+}
+
 glm::vec2 normalizedOrZero(glm::vec2 v) {
     if (v.x == 0.0f && v.y == 0.0f) return glm::vec2(0.0f);
     const float squared = glm::dot(v, v);
@@ -170,7 +178,11 @@ void step(Pool& pool, StepHost& host, int32_t ms) {
         timings.forget();
     };
     const size_t n = pool.listed;
+    // Units barely move in a step: the heights a unit a few places ahead
+    // will sample are those around where it stands now.
+    constexpr size_t ahead = 8;
     for (size_t i = 0; i < n; ++i) {
+        if (i + ahead < n) terrain.prefetch(glm::vec2(pool.states[i + ahead].position));
         if (!pool.owners[i]) continue;
         // Records are reached by index: Python may create units, which can
         // move the array.

@@ -71,6 +71,8 @@ struct Terrain {
     // than the cell count reads as not navigable.
     bool navigable(glm::vec2 p) const;
     float height(glm::vec2 p) const;
+    // Asks the cache for the heights around p, ahead of height(p).
+    void prefetch(glm::vec2 p) const;
 };
 
 // Normalised, or (0, 0) for a zero vector.
