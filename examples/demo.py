@@ -19,9 +19,11 @@ import zirvengine as z  # noqa: E402
 from camera import orbit_camera  # noqa: E402
 from common import CloseOnEscape, arguments  # noqa: E402
 from demo_editor import terrain_editor  # noqa: E402
+from demo_units import add_units  # noqa: E402
 from terrain import make_terrain  # noqa: E402
 from demo_ui import add_overlay  # noqa: E402
 from demo_ui_extras import add_ui_extras  # noqa: E402
+
 
 class Stats:
     """Counts frames and steps through two every-pass timers."""
@@ -47,6 +49,7 @@ def main():
     ctx = z.Context()
     window = z.Window_(z.iVec2(*args.size))
     terrain = make_terrain(window, cells=args.cells)
+    walkers = add_units(window, terrain)
     events = window.create(z.EventManager_)
     events.create(CloseOnEscape)
     ui = add_overlay(window)
@@ -62,6 +65,7 @@ def main():
     print(f"{stats.frames} frames in {seconds:.2f} s ({stats.frames / max(seconds, 1e-9):.1f} frames/s), "
           f"{stats.steps} simulation steps ({window.simulationTime / 1000:.2f} s simulated), "
           f"last frame {window.frameTime} ms")
+    walkers.report()
     ui.delete()
     window.getElements()
     del ui, window
