@@ -103,3 +103,16 @@ gc.collect()
 result(dict(window=wr() is None, mark=p.mark, manager=p.manager is None))
 """)
     assert res == dict(window=True, mark=7, manager=True)
+
+
+def test_a_thousand_windows_and_more_in_one_process():
+    # Each window makes and ends the GL context; the driver's library must stay
+    # loaded in between, or its reloads corrupt the process after about 1000.
+    res = child_result(PRELUDE + """
+for i in range(1100):
+    z.Window_(z.iVec2(16, 16))
+last = z.Window_(z.iVec2(16, 16))
+last.run(2)
+result("ran")
+""")
+    assert res == "ran"
