@@ -26,6 +26,13 @@ class Listener(z.EventListener_):
     def handleEvent_(self, window, event):
         return False
 
+class Panel(z.UIElement):
+    def __init__(self, ui, window):
+        z.UIElement.__init__(self, ui)
+        self.win = window
+
+import os, tempfile
+os.chdir(tempfile.mkdtemp())      # the overlay writes its settings file here
 ctx = z.Context()
 """
 
@@ -44,6 +51,7 @@ def test_the_shipped_repro_leaves_no_terrain_behind():
                  id="listener keeping its window"),
     pytest.param("tm = w.create(z.TimerManager)\n    tm.addTimer(lambda: w.paused, 0.0, True)\n    return [w, tm]",
                  id="looping timer closing over its window"),
+    pytest.param("ui = w.create(z.UIManager_)\n    return [w, ui, ui.create(Panel, w)]", id="overlay element keeping its window"),
     pytest.param("tm = w.create(z.TimerManager)\n"
                  "    tm.addAbsoluteTimer(lambda: w.paused, 0.01, True)\n"
                  "    em = w.create(z.EventManager_)\n"
