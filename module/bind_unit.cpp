@@ -10,6 +10,7 @@
 #include "core/window.h"
 #include "heightmap/heightmap.h"
 #include "module/bindings.h"
+#include "module/collected.h"
 #include "unit/unit.h"
 #include "unit/unit_asset.h"
 #include "unit/unit_manager.h"
@@ -94,7 +95,8 @@ void Unit::pythonBind(py::module_& m) {
 }
 
 void bindUnitManager(py::module_& m) {
-    py::class_<UnitManager, Component, ManagerBase, std::shared_ptr<UnitManager>> manager(m, "UnitManager");
+    py::class_<UnitManager, Component, ManagerBase, std::shared_ptr<UnitManager>> manager(m, "UnitManager",
+                                                                                       collectedByGC<UnitManager>());
     manager.def(py::init<const std::shared_ptr<Window>&, std::shared_ptr<Heightmap>>(), py::arg().none(false), py::arg())
         // getVisibleUnits, getVisibleTypes and setVisibleTypes join here with
         // the visibility grids.
