@@ -203,6 +203,7 @@ void Window::closeWindow() {
         SDL_GL_MakeCurrent(sdlWindow, nullptr);
         if (glContext != nullptr) SDL_GL_DeleteContext(glContext.get());
         glContext = nullptr;
+        lastKnownSize = getWindowSize();
         SDL_DestroyWindow(sdlWindow);
         sdlWindow = nullptr;
     } else {

@@ -17,7 +17,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import zirvengine as z  # noqa: E402
 from camera import orbit_camera  # noqa: E402
 from common import CloseOnEscape, arguments  # noqa: E402
+from demo_units import add_units  # noqa: E402
 from terrain import make_terrain  # noqa: E402
+
 
 class Stats:
     """Counts frames and steps through two every-pass timers."""
@@ -43,6 +45,7 @@ def main():
     ctx = z.Context()
     window = z.Window_(z.iVec2(*args.size))
     terrain = make_terrain(window, cells=args.cells)
+    walkers = add_units(window, terrain)
     events = window.create(z.EventManager_)
     events.create(CloseOnEscape)
     timers = window.create(z.TimerManager)
@@ -55,6 +58,7 @@ def main():
     print(f"{stats.frames} frames in {seconds:.2f} s ({stats.frames / max(seconds, 1e-9):.1f} frames/s), "
           f"{stats.steps} simulation steps ({window.simulationTime / 1000:.2f} s simulated), "
           f"last frame {window.frameTime} ms")
+    walkers.report()
     del window
     del ctx
     return 0

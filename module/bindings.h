@@ -20,4 +20,6 @@ void bindTimer(pybind11::module_& m);            // Timer
 void bindTimerManager(pybind11::module_& m);     // TimerManager
 void bindEvents(pybind11::module_& m);           // SDL_Event, EventListener_, EventManager_, the EVENT_* constants
 void bindHeightmapCamera(pybind11::module_& m);   // HeightmapCamera (right after Heightmap)
+void bindUnitAssets(pybind11::module_& m);       // UnitAsset, AnimatedUnitAsset
+void bindUnitManager(pybind11::module_& m);      // UnitManager
 void bindTexture(pybind11::module_& m);          // Texture (registered last)

@@ -5,6 +5,7 @@
 
 #include "heightmap/heightmap.h"
 #include "module/bindings.h"
+#include "unit/unit.h"
 
 PYBIND11_MODULE(zirvengine, m) {
     bindVectorFunctions(m);
@@ -23,5 +24,8 @@ PYBIND11_MODULE(zirvengine, m) {
     bindEvents(m);
     Heightmap::pythonBind(m);
     bindHeightmapCamera(m);
+    Unit::pythonBind(m);
+    bindUnitAssets(m);
+    bindUnitManager(m);
     bindTexture(m);
 }

@@ -15,22 +15,12 @@
 #include "heightmap/heightmap.h"
 #include "opengl/camera.h"
 #include "opengl/gl_context.h"
+#include "tests/cpp/window_fixture.h"
 
 namespace {
 
-class HeightmapGL : public ::testing::Test {
+class HeightmapGL : public WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        engine = std::make_unique<Context>();
-        window = std::make_shared<Window>(glm::ivec4(0, 0, 64, 64), SDL_WINDOW_HIDDEN);
-        context = glContext.get();
-    }
-    static void TearDownTestSuite() {
-        window.reset();
-        engine.reset();
-    }
-    void SetUp() override { glContext = context; }
-
     static std::vector<float> readBuffer(GLenum target, GLuint name) {
         glBindBuffer(target, name);
         GLint size = 0;
@@ -51,15 +41,7 @@ protected:
         const std::vector<float> d = readBuffer(target, name);
         return d.size() >= 4 && d[0] == -123.0f && d[1] == -456.0f && d[2] == -789.0f;
     }
-
-    static std::unique_ptr<Context> engine;
-    static std::shared_ptr<Window> window;
-    static SDL_GLContext context;
 };
-
-std::unique_ptr<Context> HeightmapGL::engine;
-std::shared_ptr<Window> HeightmapGL::window;
-SDL_GLContext HeightmapGL::context = nullptr;
 
 TEST_F(HeightmapGL, ConstructionBuildsEveryBuffer) {
     Heightmap hm(window, {3, 2});

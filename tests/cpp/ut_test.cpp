@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cpp/log_capture.h"
 #include "utils/color.h"
 #include "utils/ut.h"
 
@@ -53,24 +54,6 @@ std::vector<Color> colorsOf(const std::shared_ptr<SDL_Palette>& palette) {
     }
     return colors;
 }
-
-// Collects SDL log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        SDL_LogGetOutputFunction(&oldFn, &oldData);
-        SDL_LogSetOutputFunction(&LogCapture::collect, this);
-    }
-    ~LogCapture() { SDL_LogSetOutputFunction(oldFn, oldData); }
-    std::vector<std::pair<int, std::string>> lines;
-
-private:
-    static void collect(void* self, int category, SDL_LogPriority, const char* message) {
-        static_cast<LogCapture*>(self)->lines.emplace_back(category, message);
-    }
-    SDL_LogOutputFunction oldFn = nullptr;
-    void* oldData = nullptr;
-};
 
 class ScopedEnv {
 public:

@@ -16,7 +16,8 @@ NAMESPACE = FUNCTIONS + [
     "Vec2", "Vec3", "Vec4", "iVec2", "iVec3", "iVec4", "uVec2", "uVec3", "uVec4",
     "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
     "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
-    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "HeightmapCamera", "Texture"]
+    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "HeightmapCamera", "Unit", "UnitVector",
+                                            "UnitAsset", "AnimatedUnitAsset", "UnitManager", "Texture"]
 CLASSES = [n for n in NAMESPACE if n not in FUNCTIONS + CONSTANTS]
 
 
@@ -71,7 +72,8 @@ BASES = {
     "TestManagedElement": ("ManagedElement",), "TestManager": ("Manager",), "Component": ("ManagedElement",),
     "Window_": ("Manager",), "TimerManager": ("Component",), "EventListener_": ("ManagedElement",),
     "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",),
-    "HeightmapCamera": ("Camera",),
+    "HeightmapCamera": ("Camera",), "Unit": ("ManagedElement",), "AnimatedUnitAsset": ("UnitAsset",),
+    "UnitManager": ("Component", "Manager"),
 }
 
 
@@ -84,6 +86,7 @@ def test_bases(cls):
     ("EventManager_", ("EventManager_", "Component", "ManagedElement", "Manager", "pybind11_object", "object")),
     ("Window_", ("Window_", "Manager", "pybind11_object", "object")),
     ("Heightmap", ("Heightmap", "Component", "ManagedElement", "pybind11_object", "object")),
+    ("UnitManager", ("UnitManager", "Component", "ManagedElement", "Manager", "pybind11_object", "object")),
 ])
 def test_mro(cls, mro):
     assert tuple(b.__name__ for b in getattr(z, cls).__mro__) == mro
