@@ -19,6 +19,8 @@ from camera import orbit_camera  # noqa: E402
 from common import CloseOnEscape, arguments  # noqa: E402
 from demo_units import add_units  # noqa: E402
 from terrain import make_terrain  # noqa: E402
+from demo_ui import add_overlay  # noqa: E402
+from demo_ui_extras import add_ui_extras  # noqa: E402
 
 
 class Stats:
@@ -48,9 +50,11 @@ def main():
     walkers = add_units(window, terrain)
     events = window.create(z.EventManager_)
     events.create(CloseOnEscape)
+    ui = add_overlay(window)
     timers = window.create(z.TimerManager)
     orbit_camera(window, terrain, events, timers)
     stats = Stats(timers)
+    add_ui_extras(window, ui, timers)
 
     start = time.perf_counter()
     window.run(args.steps)
@@ -59,7 +63,9 @@ def main():
           f"{stats.steps} simulation steps ({window.simulationTime / 1000:.2f} s simulated), "
           f"last frame {window.frameTime} ms")
     walkers.report()
-    del window
+    ui.delete()
+    window.getElements()
+    del ui, window
     del ctx
     return 0
 

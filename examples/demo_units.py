@@ -2,32 +2,20 @@
 navigable points of the terrain, and some houses and trees standing among
 them.
 
-The sprites are the demo's own, drawn by the make_sprites tool of the build
-(ZIRV_BUILD_DIR, or build/ beside the sources) into a temporary folder; without
-the tool the units use one-colour placeholders. add_units(window, terrain)
-creates them; report() prints how many there are and how far they spread.
+The sprites are the demo's own unit kinds (unit_assets.py). add_units(window,
+terrain) creates the units; report() prints how many there are and how far the
+walkers spread.
 Run this file directly to watch them on their own terrain.
 """
 import math
 import os
 import random
-import shutil
-import subprocess
 import sys
-import tempfile
 
 import zirvengine as z
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def make_sprites(folder):
-    """Writes walker.slp, house.slp and tree.slp into folder; False without the tool."""
-    build = os.environ.get("ZIRV_BUILD_DIR", os.path.join(ROOT, "build"))
-    tool = os.path.join(build, "make_sprites")
-    if not os.access(tool, os.X_OK):
-        return False
-    return subprocess.run([tool, folder], capture_output=True).returncode == 0
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from unit_assets import load_unit_assets  # noqa: E402
 
 
 class Walker(z.Unit):
@@ -43,24 +31,14 @@ class Walkers:
         self.random = random.Random(seed)
         self.terrain = terrain
         self.cells = terrain.getNbCells()
-        self.folder = tempfile.mkdtemp(prefix="zirv_demo_units_")
-        if make_sprites(self.folder):
-            self.sprites = "the demo's sprites"
-            walk = z.AnimatedUnitAsset([os.path.join(self.folder, "walker.slp")], [0.8], [0.0])
-            house = z.UnitAsset(os.path.join(self.folder, "house.slp"))
-            tree = z.UnitAsset(os.path.join(self.folder, "tree.slp"))
-        else:
-            self.sprites = "placeholders (no make_sprites tool found)"
-            walk = z.AnimatedUnitAsset([":walker"], [0.8], [0.0])
-            house = z.UnitAsset(z.Color("#a0522d"), z.iVec2(40, 40))
-            tree = z.UnitAsset(z.Color("#2e6b2e"), z.iVec2(30, 60))
+        assets = load_unit_assets()
+        walk, house, tree = assets["walker"], assets["house"], assets["tree"]
         self.units = window.create(z.UnitManager, terrain)
         self.units.baseUnitSizeFactor = 0.03
         for asset, n in ((house, count // 20), (tree, count // 10)):
             for _ in range(n):
                 self.units.create(z.Unit, asset, self.navigable_point())
         self.walkers = [self.units.create(Walker, walk, self.navigable_point()) for _ in range(count)]
-        shutil.rmtree(self.folder, ignore_errors=True)  # the assets are loaded
         for w in self.walkers:
             w.startAnimation(0, self.random.uniform(0.8, 1.2))
             self.send(w)
@@ -97,7 +75,7 @@ class Walkers:
         mx, my = sum(xs) / n, sum(ys) / n
         sx = math.sqrt(sum((x - mx) ** 2 for x in xs) / n)
         sy = math.sqrt(sum((y - my) ** 2 for y in ys) / n)
-        print(f"{len(self.units.getElements())} units ({n} walking, {self.sprites}); walkers centred on "
+        print(f"{len(self.units.getElements())} units ({n} walking); walkers centred on "
               f"({mx:.1f}, {my:.1f}), spread {sx:.1f} x {sy:.1f} cells, x {min(xs):.1f}-{max(xs):.1f}, "
               f"y {min(ys):.1f}-{max(ys):.1f}; {sum(w.arrivals for w in self.walkers)} targets reached")
 
@@ -108,7 +86,6 @@ def add_units(window, terrain, count=300, seed=11):
 
 
 def main():
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from camera import orbit_camera
     from common import CloseOnEscape, arguments
     from terrain import make_terrain

@@ -21,14 +21,30 @@ void bindUnitAssets(py::module_& m) {
         .def_readwrite("unitID", &UnitAsset::unitID);
 
     using A = AnimatedUnitAsset;
+    // The queries raise IndexError for an index that names no animation (nor
+    // an entry of the list they read); the engine's own readers never throw.
     py::class_<A, UnitAsset, std::shared_ptr<A>>(m, "AnimatedUnitAsset")
         .def(py::init<std::vector<std::string>, std::vector<float>, std::vector<float>>())
-        .def("getNbSteps", [](const A& a, int i) { return a.checkAnimationIndex(i), a.getNbSteps(i); })
-        .def("getFrameDurationMs", [](const A& a, int i) { return a.checkAnimationIndex(i), a.getFrameDurationMs(i); })
+        .def("getNbSteps",
+             [](const A& a, int i) {
+                 a.checkAnimationIndex(i);
+                 return a.getNbSteps(i);
+             })
+        .def("getFrameDurationMs",
+             [](const A& a, int i) {
+                 a.checkAnimationIndex(i);
+                 return a.getFrameDurationMs(i);
+             })
         .def("getReplayDelay",
-             [](const A& a, int i) { return a.checkAnimationIndex(i, a.replayDelays.size()), a.getReplayDelay(i); })
+             [](const A& a, int i) {
+                 a.checkAnimationIndex(i, a.replayDelays.size());
+                 return a.getReplayDelay(i);
+             })
         .def("getAnimDuration",
-             [](const A& a, int i) { return a.checkAnimationIndex(i, a.animDurations.size()), a.getAnimDuration(i); })
+             [](const A& a, int i) {
+                 a.checkAnimationIndex(i, a.animDurations.size());
+                 return a.getAnimDuration(i);
+             })
         .def_readwrite("animDurations", &A::animDurations)
         .def_readwrite("replayDelays", &A::replayDelays);
 }

@@ -22,4 +22,8 @@ void bindEvents(pybind11::module_& m);           // SDL_Event, EventListener_, E
 void bindHeightmapCamera(pybind11::module_& m);   // HeightmapCamera (right after Heightmap)
 void bindUnitAssets(pybind11::module_& m);       // UnitAsset, AnimatedUnitAsset
 void bindUnitManager(pybind11::module_& m);      // UnitManager
+void bindUIElement(pybind11::module_& m);        // UIElement
+void bindPlot(pybind11::module_& m);             // Plot
+void bindUIManagerFonts(pybind11::module_& m);   // UIManager_'s font and markdown methods
+void bindImageFunctions(pybind11::module_& m);   // image, image_button, image_button_fixed_ratio
 void bindTexture(pybind11::module_& m);          // Texture (registered last)

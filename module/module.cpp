@@ -5,6 +5,7 @@
 
 #include "heightmap/heightmap.h"
 #include "module/bindings.h"
+#include "ui/ui_manager.h"
 #include "unit/unit.h"
 
 PYBIND11_MODULE(zirvengine, m) {
@@ -27,5 +28,10 @@ PYBIND11_MODULE(zirvengine, m) {
     Unit::pythonBind(m);
     bindUnitAssets(m);
     bindUnitManager(m);
+    bindUIElement(m);
+    bindPlot(m);
+    UIManager::pythonBind(m);
+    bindUIManagerFonts(m);
+    bindImageFunctions(m);
     bindTexture(m);
 }

@@ -13,10 +13,11 @@
 
 namespace {
 
+// Below the source root, by palette number.
 const char* const paletteFiles[] = {
-    "/res/palettes/Standard_Graphics.pal", "/res/palettes/1_Cliff.pal",        "/res/palettes/2_OakTree.pal",
-    "/res/palettes/3_PalmTree.pal",        "/res/palettes/4_PineTree.pal",     "/res/palettes/5_SnowPineTree.pal",
-    "/res/palettes/6_FireEffects.pal",
+    "res/palettes/Standard_Graphics.pal", "res/palettes/1_Cliff.pal",        "res/palettes/2_OakTree.pal",
+    "res/palettes/3_PalmTree.pal",        "res/palettes/4_PineTree.pal",     "res/palettes/5_SnowPineTree.pal",
+    "res/palettes/6_FireEffects.pal",
 };
 
 // A sheet as read, before it is uploaded.
@@ -68,8 +69,8 @@ std::shared_ptr<TextureArray> buildTextureArray(const std::vector<Sheet>& sheets
 
     // Mutable storage with an explicit top level works on every 3.3 context.
     const int levels = asset_frames::mipLevelCount(std::max(largest.x, largest.y));
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }  // earlier errors, bounded: a lost context reports one forever
     for (int level = 0; level < levels; ++level)
         glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, std::max(1, largest.x >> level),
                      std::max(1, largest.y >> level), array->layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

@@ -315,6 +315,36 @@ TEST(SlpPalette, EveryFrameChoosesItsOwn) {
 
 // --- the writer's encoder, read back -------------------------------------------
 
+TEST(SlpWriter, HelpersWriteTheDocumentedBytes) {
+    const std::pair<Bytes, Bytes> cases[] = {
+        {slpw::copy({3, 4}), {0x08, 3, 4}},
+        {slpw::copy(Bytes(64, 1)), Bytes{0x02, 64} + Bytes(64, 1)},
+        {slpw::longCopy({5}), {0x02, 1, 5}},
+        {slpw::longCopy(Bytes(300, 2)), Bytes{0x12, 44} + Bytes(300, 2)},
+        {slpw::skip(5), {0x15}},
+        {slpw::skip(0), {0x01, 0}},
+        {slpw::skip(100), {0x01, 100}},
+        {slpw::skip(258), {0x13, 2}},
+        {slpw::longSkip(7), {0x03, 7}},
+        {slpw::playerCopy({1, 0}), {0x26, 1, 0}},
+        {slpw::playerCopy(Bytes(16, 2)), Bytes{0x06, 16} + Bytes(16, 2)},
+        {slpw::fill(3, 9), {0x37, 9}},
+        {slpw::fill(20, 5), {0x07, 20, 5}},
+        {slpw::fill(0, 5), {0x07, 0, 5}},
+        {slpw::playerFill(2, 4), {0x2A, 4}},
+        {slpw::playerFill(17, 4), {0x0A, 17, 4}},
+        {slpw::shadow(3), {0x3B}},
+        {slpw::shadow(200), {0x0B, 200}},
+        {slpw::extended(4), {0x4E}},
+        {slpw::extended(5, 4), {0x5E, 4}},
+        {slpw::endOfRow(), {0x0F}},
+        {slpw::endOfRow(15), {0xFF}},
+    };
+    for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
+    EXPECT_THROW(slpw::longSkip(4096), std::invalid_argument);
+    EXPECT_THROW(slpw::fill(256, 1), std::invalid_argument);
+}
+
 TEST(SlpWriter, EncodedPixelsDecodeToThemselves) {
     // Runs long enough for the next-byte and long forms of every command.
     using slpw::Pixel;

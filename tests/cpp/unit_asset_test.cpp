@@ -17,6 +17,7 @@
 
 #include "opengl/texture.h"
 #include "tests/cpp/gl_fixture.h"
+#include "tests/cpp/scratch_dir.h"
 #include "tools/slp_writer.h"
 #include "unit/asset_frames.h"
 #include "unit/unit_asset.h"
@@ -61,16 +62,11 @@ class UnitAssetTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / ("zirv_asset_" + std::to_string(::getpid()) + "_" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        scratch = std::make_unique<ScratchDir>("zirv_asset_");
+        dir = scratch->path;
     }
     void TearDown() override {
-        fs::remove_all(dir);
+        scratch.reset();
         GLTest::TearDown();
     }
 
@@ -128,6 +124,7 @@ protected:
         return level;
     }
 
+    std::unique_ptr<ScratchDir> scratch;
     fs::path dir;
 };
 
@@ -204,6 +201,37 @@ TEST_F(UnitAssetTest, ImageWithFrameListAndUpperCaseSlpIsAnImage) {
     EXPECT_EQ(a.getSpriteRect(4, 0), glm::vec4(0.0f));
 }
 
+TEST_F(UnitAssetTest, ImagesOfOtherFormatsAreConvertedToRgba) {
+    // A 24-bit image and an 8-bit paletted one with a transparent entry.
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 24, SDL_PIXELFORMAT_RGB24);
+    static_cast<uint8_t*>(rgb->pixels)[0] = 10, static_cast<uint8_t*>(rgb->pixels)[1] = 20,
+    static_cast<uint8_t*>(rgb->pixels)[2] = 30;
+    ASSERT_EQ(IMG_SavePNG(rgb, path("rgb.png").c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(rgb);
+    SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 8, SDL_PIXELFORMAT_INDEX8);
+    const SDL_Color colours[2] = {{200, 100, 50, 255}, {1, 2, 3, 0}};
+    SDL_SetPaletteColors(indexed->format->palette, colours, 0, 2);
+    static_cast<uint8_t*>(indexed->pixels)[0] = 0, static_cast<uint8_t*>(indexed->pixels)[1] = 1;
+    ASSERT_EQ(IMG_SavePNG(indexed, path("indexed.png").c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(indexed);
+
+    UnitAsset a(std::vector<std::string>{path("rgb.png"), path("indexed.png")});
+    a.load();
+    EXPECT_EQ(layerTexels(a, 0)[0], (Rgba{10, 20, 30, 255}));
+    EXPECT_EQ(layerTexels(a, 1)[0], (Rgba{200, 100, 50, 255}));
+    EXPECT_EQ(layerTexels(a, 1)[1].a, 0);
+}
+
+TEST_F(UnitAssetTest, MoreLayersThanTheContextAllowsAreRefused) {
+    const int most = getInt(GL_MAX_ARRAY_TEXTURE_LAYERS);
+    UnitAsset a(std::vector<std::string>(static_cast<size_t>(most) + 1, ""));
+    EXPECT_THROW(a.load(), std::runtime_error);
+    EXPECT_FALSE(a.getTextureArray());
+    a.assetPaths.resize(most);
+    a.load();
+    EXPECT_TRUE(a.isLoaded());
+}
+
 TEST_F(UnitAssetTest, MipLevelsByLargestSide) {
     for (auto [w, h, top] : {std::tuple{1, 1, 0}, {5, 3, 2}, {1000, 10, 3}}) {
         UnitAsset a(png("i.png", w, h));
@@ -239,7 +267,12 @@ TEST_F(UnitAssetTest, PalettesAreReadOnceAndAnUnsetRootIsRetried) {
     const std::string file = slp("u.slp", {filled(2, 2, 1)});
 
     unsetenv("ZIRV_SOURCE_PATH");
-    expectError([&] { UnitAsset(file).load(); }, "The environment variable ZIRV_SOURCE_PATH is not set");
+    try {
+        UnitAsset(file).load();
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("The environment variable ZIRV_SOURCE_PATH is not set", 0), 0u) << e.what();
+    }
     EXPECT_TRUE(palettes.empty());
 
     setenv("ZIRV_SOURCE_PATH", keep.original().c_str(), 1);

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/cpp/log_capture.h"
+#include "tests/cpp/scratch_dir.h"
 #include "utils/color.h"
 #include "utils/ut.h"
 
@@ -26,15 +28,10 @@ namespace {
 class UtFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / ("zirv_ut_" + std::to_string(::getpid()) + "_" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        scratch = std::make_unique<ScratchDir>("zirv_ut_");
+        dir = scratch->path;
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { scratch.reset(); }
 
     std::string write(const std::string& name, const std::string& content) {
         std::string path = (dir / name).string();
@@ -42,6 +39,7 @@ protected:
         return path;
     }
 
+    std::unique_ptr<ScratchDir> scratch;
     fs::path dir;
 };
 

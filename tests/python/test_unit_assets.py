@@ -73,13 +73,6 @@ def test_animation_fields_and_queries_before_load():
 LOADS = """
 import zirvengine as z
 ctx = z.Context()
-
-def err(f):
-    try:
-        f()
-    except Exception as e:
-        return [type(e).__name__, str(e)]
-    return None
 """
 
 
@@ -172,7 +165,8 @@ os.environ["ZIRV_SOURCE_PATH"] = root
 a.load()
 result([failed, a.isLoaded()])
 """)
-    assert res == [["RuntimeError", "The environment variable ZIRV_SOURCE_PATH is not set"], True]
+    assert res[0][0] == "RuntimeError" and res[0][1].startswith("The environment variable ZIRV_SOURCE_PATH is not set")
+    assert res[1] is True
 
 
 def test_asset_of_an_ended_window_reloads_under_the_next(sprites):

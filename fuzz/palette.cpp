@@ -1,4 +1,5 @@
-// Fuzz target: any bytes as a JASC-PAL palette file.
+// libFuzzer target: any bytes as a JASC-PAL palette file (ut::loadPalette).
+// Seeds: fuzz/palette_seeds.py. Run: fuzz/run_standalone palette [SECONDS].
 
 #include <unistd.h>
 

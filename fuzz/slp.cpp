@@ -1,5 +1,6 @@
-// Fuzz target: any bytes as an SLP file, decoded as the engine does under a
-// context whose largest texture side is 16384, into a zeroed sheet.
+// libFuzzer target: any bytes as an SLP sprite file, decoded as the engine
+// does under a context whose largest texture side is 8192, into a zeroed
+// sheet. Seeds: fuzz/slp_seeds.py. Run: fuzz/run_standalone slp [SECONDS].
 
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool once = (SDL_LogSetOutputFunction(&quiet, nullptr), true);
     (void)once;
     try {
-        const slp::Reader reader(data, size, "fuzz.slp", 16384);
+        const slp::Reader reader(data, size, "fuzz.slp", 8192);
         const size_t bytes = static_cast<size_t>(reader.sheetWidth()) * reader.sheetHeight() * 4;
         // calloc: untouched pages of a large sheet cost nothing.
         std::unique_ptr<uint8_t, decltype(&std::free)> sheet(static_cast<uint8_t*>(std::calloc(bytes ? bytes : 1, 1)),
