@@ -32,7 +32,7 @@ SYSTEM_PYTHON = "/usr/bin/python3"
 
 def frames_for(n):
     """Measured frames per run: about the same wall time at every count."""
-    return {1000: 60, 10000: 20}.get(n, 6)
+    return {0: 60, 1000: 60, 10000: 20}.get(n, 6)
 
 
 # --- the engine row (child process) ---------------------------------------------
@@ -145,7 +145,8 @@ def run(command, env):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--counts", type=int, nargs="+", default=[1000, 10000, 100000])
+    # 0: the scene without units, to tell the units' share from the terrain's and the window's.
+    parser.add_argument("--counts", type=int, nargs="+", default=[0, 1000, 10000, 100000])
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--engine-row", type=int, nargs=2, metavar=("N", "FRAMES"), help=argparse.SUPPRESS)
     args = parser.parse_args()
@@ -188,6 +189,16 @@ def main():
     print(f"{'units':>8}" + "".join(f"{name:>14}" for name in names[1:]))
     for n, r in results.items():
         print(f"{n:>8}" + "".join(f"{r['engine'] / r[name]:>14.2f}" for name in names[1:]))
+    if 0 in results:
+        base = results[0]
+        print("\nthe units' share: ms over the same row without units")
+        print(f"{'units':>8}{'engine':>14}{'bare 2-pass':>14}{'ratio':>14}")
+        for n, r in results.items():
+            if n == 0:
+                continue
+            e, b = r["engine"] - base["engine"], r["bare 2-pass"] - base["bare 2-pass"]
+            ratio = f"{e / b:.2f}" if b > 0.05 * r["bare 2-pass"] else "(noise)"
+            print(f"{n:>8}{e:>14.2f}{b:>14.2f}{ratio:>14}")
     goals = [(10000, "pygame", 1.0, "ahead of pygame"), (10000, "pyglet", 1.0, "ahead of pyglet"),
              (10000, "bare 2-pass", 1.2, "within 1.2x of the bare two-pass program"),
              (1000, "bare 2-pass", 1.1, "within 1.1x of the bare two-pass program")]
@@ -195,7 +206,8 @@ def main():
     for n, name, limit, text in goals:
         if n in results:
             ratio = results[n]["engine"] / results[n][name]
-            print(f"{n} units, {text}: {ratio:.2f} -> {'met' if ratio < limit or (limit > 1 and ratio <= limit) else 'not met'}")
+            met = ratio < limit if limit == 1.0 else ratio <= limit
+            print(f"{n} units, {text}: {ratio:.2f} -> {'met' if met else 'not met'}")
     return 0
 
 
