@@ -121,14 +121,18 @@ class Server:
         if not shutil.which("Xvfb"):
             raise SystemExit("no DISPLAY and no Xvfb")
         self.display = os.environ.get("ZIRV_XVFB_DISPLAY") or free_display()
+        if os.path.exists(f"/tmp/.X{self.display[1:]}-lock"):
+            raise SystemExit(f"display {self.display} is in use")
         self.process = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        lock = f"/tmp/.X11-unix/X{self.display[1:]}"
+        socket = f"/tmp/.X11-unix/X{self.display[1:]}"
         for _ in range(100):
-            if os.path.exists(lock):
+            if os.path.exists(socket) or self.process.poll() is not None:
                 break
             time.sleep(0.05)
         time.sleep(0.3)
+        if self.process.poll() is not None:
+            raise SystemExit(f"Xvfb {self.display} did not start")
 
     def close(self):
         if self.process:

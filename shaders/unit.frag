@@ -19,11 +19,15 @@ const vec3 playerColor = vec3(0.16, 0.36, 0.92);
 void main() {
     ivec3 size = textureSize(sprites, 0);
     vec2 texel = texCoord.xy * vec2(size.xy);
-    // The asset's arrays have at most four levels, fewer for small sheets.
-    int top = min(int(log2(float(max(size.x, size.y)))), 3);
+    // The level whose texels are nearest to a pixel's size: level k when a
+    // pixel spans about 2^k texels (squared footprints against 2, 8, 32),
+    // within the levels the asset's arrays have (at most four, fewer for
+    // sheets narrower than 8 texels).
     vec2 dx = dFdx(texel), dy = dFdy(texel);
     float footprint = max(dot(dx, dx), dot(dy, dy));
-    int level = clamp(int(floor(0.5 * log2(max(footprint, 1e-8)) + 0.5)), 0, top);
+    int side = max(size.x, size.y);
+    int top = side >= 8 ? 3 : side >= 4 ? 2 : side >= 2 ? 1 : 0;
+    int level = min(footprint > 32.0 ? 3 : footprint > 8.0 ? 2 : footprint > 2.0 ? 1 : 0, top);
     ivec2 levelSize = max(size.xy >> level, ivec2(1));
     ivec2 at = clamp(ivec2(floor(texel)) >> level, ivec2(0), levelSize - 1);
     int layerIndex = clamp(int(texCoord.z + 0.5), 0, size.z - 1);
