@@ -15,6 +15,7 @@
 #include "heightmap/heightmap.h"
 #include "opengl/camera.h"
 #include "opengl/gl_context.h"
+#include "tests/cpp/gl_fixture.h"
 #include "tests/cpp/window_fixture.h"
 
 namespace {
@@ -102,20 +103,20 @@ TEST_F(HeightmapGL, FailedRebuildKeepsItsFlagAndOldBuffers) {
     const std::vector<float> before = readBuffer(GL_ARRAY_BUFFER, hm.vertexBuffer.id);
     hm.setTextureID({0, 0}, 1);
     hm.setHeight({1, 1}, 2.0f);
-    glContext = nullptr;
-    EXPECT_THROW(hm.update(0, nullptr), std::runtime_error);
-    EXPECT_TRUE(hm.textureIDsDirty);
-    EXPECT_TRUE(hm.verticesDirty);
-    EXPECT_EQ(hm.indexBuffers.size(), 1u) << "old index set kept whole";
-    EXPECT_EQ(hm.indexLists.size(), 1u);
-    EXPECT_EQ(hm.getVertexNormal({0, 1}), glm::vec3(0, 0, 1)) << "normals of the last good rebuild";
+    {
+        HiddenContext hidden;
+        EXPECT_THROW(hm.update(0, nullptr), std::runtime_error);
+        EXPECT_TRUE(hm.textureIDsDirty);
+        EXPECT_TRUE(hm.verticesDirty);
+        EXPECT_EQ(hm.indexBuffers.size(), 1u) << "old index set kept whole";
+        EXPECT_EQ(hm.indexLists.size(), 1u);
+        EXPECT_EQ(hm.getVertexNormal({0, 1}), glm::vec3(0, 0, 1)) << "normals of the last good rebuild";
 
-    // Resizing without a context fails before anything changes.
-    EXPECT_THROW(hm.resize(glm::ivec2(5, 5)), std::runtime_error);
-    EXPECT_EQ(hm.getNbCells(), glm::ivec2(2, 2));
-    EXPECT_EQ(hm.heights.size(), 9u);
-
-    glContext = context;
+        // Resizing without a context fails before anything changes.
+        EXPECT_THROW(hm.resize(glm::ivec2(5, 5)), std::runtime_error);
+        EXPECT_EQ(hm.getNbCells(), glm::ivec2(2, 2));
+        EXPECT_EQ(hm.heights.size(), 9u);
+    }
     hm.update(0, nullptr);
     EXPECT_FALSE(hm.textureIDsDirty);
     EXPECT_FALSE(hm.verticesDirty);
@@ -166,7 +167,7 @@ TEST_F(HeightmapGL, RefusesBadArgumentsBeforeMakingGLObjects) {
     EXPECT_THROW(Heightmap(window, {-1, 2}), std::invalid_argument);
     EXPECT_THROW(Heightmap(window, {2, 2}, std::vector<float>(8)), std::out_of_range);
     EXPECT_THROW(Heightmap(window, {2, 2}, std::vector<float>(9), std::vector<int32_t>(5)), std::out_of_range);
-    glContext = nullptr;
+    HiddenContext hidden;
     EXPECT_THROW(Heightmap(window, {2, 2}), std::runtime_error);
 }
 

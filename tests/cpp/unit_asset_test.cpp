@@ -359,13 +359,13 @@ TEST_F(UnitAssetTest, ReloadKeepsTheOldArrayAliveForItsHolders) {
 }
 
 TEST_F(UnitAssetTest, FilesAreReadBeforeTheContextIsRequired) {
-    glContext = nullptr;
+    const std::string image = png("a.png", 2, 2);
+    HiddenContext hidden;
     expectError([&] { UnitAsset(path("missing.slp")).load(); }, "Error loading SLP file " + path("missing.slp"));
-    UnitAsset a(png("a.png", 2, 2));
+    UnitAsset a(image);
     expectError([&] { a.load(); },
                 "Trying to access OpenGL functions without having a valid gl context. Please create a Window.");
     EXPECT_TRUE(a.frames.empty());
-    glContext = context;
 }
 
 TEST_F(UnitAssetTest, SheetLargerThanATextureIsRefusedBeforeDecoding) {
@@ -398,18 +398,12 @@ TEST_F(UnitAssetTest, AssetOfAnEndedContextReloadsUnderTheNewOne) {
     UnitAsset a(png("a.png", 4, 6));
     a.load();
     ASSERT_TRUE(a.isLoaded());
-    SDL_GLContext second = makeContext(window);
-    ASSERT_NE(second, nullptr);
-    glContext = second;
+    remakeContext();
     EXPECT_FALSE(a.isLoaded());
     EXPECT_FALSE(a.textureExists(0));
     a.load();
     EXPECT_TRUE(a.isLoaded());
     EXPECT_TRUE(a.textureExists(0));
-    a.textureArray.reset();
-    glContext = context;
-    SDL_GL_MakeCurrent(window, context);
-    SDL_GL_DeleteContext(second);
 }
 
 // --- animated assets -----------------------------------------------------------------
