@@ -166,7 +166,8 @@ private:
 
 }  // namespace
 
-void step(Pool& pool, StepHost& host, int32_t ms) {
+// Flattened: the stages above are inlined into the loop.
+[[gnu::flatten]] void step(Pool& pool, StepHost& host, int32_t ms) {
     const float dt = static_cast<float>(ms) / 1000.0f;
     Terrain terrain = host.terrain();
     bool wrap = host.wrap();
@@ -180,7 +181,7 @@ void step(Pool& pool, StepHost& host, int32_t ms) {
     const size_t n = pool.listed;
     // Units barely move in a step: the heights a unit a few places ahead
     // will sample are those around where it stands now.
-    constexpr size_t ahead = 8;
+    constexpr size_t ahead = 16;
     for (size_t i = 0; i < n; ++i) {
         if (i + ahead < n) terrain.prefetch(glm::vec2(pool.states[i + ahead].position));
         if (!pool.owners[i]) continue;

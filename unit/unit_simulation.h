@@ -3,12 +3,13 @@
 //
 // Every unit keeps the state the simulation step reads and writes in one
 // 64-byte record of its manager's pool, so one step walks a flat array
-// instead of chasing a pointer per unit. The functions below work on one
-// record; whatever needs the unit object itself (broadcasts, the end callable,
-// a followed unit) is reported back to the caller, which does it between the
-// stages in the same order. All integer arithmetic that scripts can push to
-// extremes (frame times, speeds, frame indices) runs in 64 bits and saturates
-// where it is stored; non-finite positions are refused as outside the terrain.
+// instead of chasing a pointer per unit. step() runs the whole loop; the
+// stage functions below work on one record. Whatever needs the unit object
+// itself (broadcasts, the end callable, a followed unit) goes through a
+// StepHost, between the stages and in their order. All integer arithmetic
+// that scripts can push to extremes (frame times, speeds, frame indices) runs
+// in 64 bits and saturates where it is stored; non-finite positions are
+// refused as outside the terrain.
 
 #include <cstddef>
 #include <cstdint>
