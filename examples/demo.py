@@ -28,13 +28,21 @@ from demo_ui_extras import add_ui_extras  # noqa: E402
 class Stats:
     """Counts frames and steps through two every-pass timers."""
 
-    def __init__(self, timers):
+    def __init__(self, window, timers):
+        self.window = window
         self.frames = self.steps = 0
+        self.frame_ms = []
         timers.addAbsoluteTimer(self.frame, 0.0, True)
         timers.addTimer(self.step, 0.0, True)
 
     def frame(self):
         self.frames += 1
+        self.frame_ms.append(self.window.frameTime)
+
+    def frame_times(self):
+        """Median and slowest frame time (ms) after the first frame."""
+        times = sorted(self.frame_ms[1:]) or [0]
+        return times[len(times) // 2], times[-1]
 
     def step(self):
         self.steps += 1
@@ -56,7 +64,7 @@ def main():
     timers = window.create(z.TimerManager)
     orbit_camera(window, terrain, events, timers)
     terrain_editor(window, terrain, events)
-    stats = Stats(timers)
+    stats = Stats(window, timers)
     add_ui_extras(window, ui, timers)
 
     start = time.perf_counter()
@@ -64,7 +72,7 @@ def main():
     seconds = time.perf_counter() - start
     print(f"{stats.frames} frames in {seconds:.2f} s ({stats.frames / max(seconds, 1e-9):.1f} frames/s), "
           f"{stats.steps} simulation steps ({window.simulationTime / 1000:.2f} s simulated), "
-          f"last frame {window.frameTime} ms")
+          "frame time median {} ms, slowest {} ms".format(*stats.frame_times()))
     walkers.report()
     ui.delete()
     window.getElements()

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "core/component.h"
 #include "core/manager.h"
@@ -22,16 +25,28 @@
 #include "unit/visibility_grid.h"
 
 class Heightmap;
+class TextureArray;
 class Window;
 
 // What the frame hook prepares and the render hook draws.
 struct UnitRenderData {
     int64_t unitCount = 0;
     float elementNearPlane = 2.0f;
+    // The quads of all units in five attribute blocks (unit_drawing.h).
+    std::vector<float> vertexData;
     Program program{"unit.vert", "unit.frag"};
     VertexArrayObject vertexArray;
     VertexBufferObject vertexBuffer;
     IndexBufferObject indexBuffer;
+    // Shared, so that a reload or the deletion of an asset's last unit
+    // between update and render cannot free an array a batch draws.
+    std::vector<std::shared_ptr<TextureArray>> batchTextureArrays;
+    std::vector<int64_t> batchSizes;
+    // Camera yaw (radians) of the last update that had one.
+    float lastValidYaw = 0.0f;
+    // Units the index buffer holds indices for.
+    int64_t indexedUnits = 0;
+    std::vector<uint32_t> indices;
 };
 
 class UnitManager : public Component, public Manager<Unit> {
@@ -41,6 +56,13 @@ public:
     ~UnitManager() override;
 
     void updateSimulation(int32_t simulationStepTime) override;
+    // Chooses every unit's sprite from its facing relative to the camera,
+    // refreshes the quads, forms the batches and uploads all quads.
+    void update(int32_t frameTime, Camera* camera) override;
+    // Draws the batches of the last update: opaque texels, then blended ones.
+    void render(Camera* camera) override;
+    // The camera-facing rotation of every sprite (no translation).
+    glm::mat4 getModelMatrix(const Camera& camera) const;
 
     // Loads the asset (args[0]) when needed, then creates the unit.
     std::shared_ptr<Unit> createElement(pybind11::object cls, pybind11::args args) override;
@@ -81,6 +103,9 @@ protected:
     bool orderChanged = false;
 
 private:
+    // One indexed draw per batch.
+    void drawBatches();
+    void upload();
     // Puts the listed units first in the pool, in list order.
     void syncPool();
     // The asset check, the unit and its grid entry; `position` is recorded
