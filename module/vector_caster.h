@@ -56,13 +56,34 @@ V* inlineSlot(Instance* inst) {
     return reinterpret_cast<V*>(&inst->simple_value_holder[1]);
 }
 
+// Objects of exactly V's class with an inline value, kept for reuse when
+// they die (module/vector_fast.cpp); each holds no reference to its class.
+template <typename V>
+struct FreeList {
+    static constexpr int capacity = 128;
+    int count = 0;
+    PyObject* items[capacity];
+};
+template <typename V>
+inline FreeList<V> freeList;
+
 // A new object of V's Python class holding a copy of `v`; null with a Python
 // error set when allocation fails.
 template <typename V>
 PyObject* newVector(const V& v) {
     PyTypeObject* type = types[indexOf<V>()];
-    auto* inst = reinterpret_cast<Instance*>(type->tp_alloc(type, 0));
-    if (!inst) return nullptr;
+    FreeList<V>& free = freeList<V>;
+    Instance* inst;
+    if (free.count > 0) {
+        inst = reinterpret_cast<Instance*>(PyObject_Init(free.items[--free.count], type));
+        inst->weakrefs = nullptr;
+        inst->simple_holder_constructed = false;
+        inst->simple_instance_registered = false;
+        inst->has_patients = false;
+    } else {
+        inst = reinterpret_cast<Instance*>(type->tp_alloc(type, 0));
+        if (!inst) return nullptr;
+    }
     inst->simple_layout = true;
     inst->owned = true;
     inst->simple_value_holder[0] = new (inlineSlot<V>(inst)) V(v);

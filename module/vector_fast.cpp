@@ -109,9 +109,14 @@ constexpr const char* methodNames[MethodCount] = {"__add__", "__iadd__", "__sub_
 
 struct ClassState {
     PyObject* methods[MethodCount] = {};  // pybind11's functions from the class dictionary
-    richcmpfunc richcompare = nullptr;    // the slots Python made from that dictionary
+    richcmpfunc richcompare = nullptr;    // the slots Python and pybind11 gave the class
     reprfunc repr = nullptr;
-    void (*dealloc)(py::detail::value_and_holder&) = nullptr;
+    getattrofunc getattro = nullptr;
+    setattrofunc setattro = nullptr;
+    destructor deallocObject = nullptr;
+    void (*deallocValue)(py::detail::value_and_holder&) = nullptr;
+    PyObject* names[4] = {};   // "x" ... "w", interned
+    unsigned versionTag = 0;   // the class's dictionary as installed; any change gives a new tag
 };
 
 template <typename V>
@@ -283,15 +288,70 @@ PyObject* construct(PyObject* type, PyObject* const* args, size_t nargsf, PyObje
     return callDispatcher(type, args, nargsf, kwnames);
 }
 
+// --- life cycle -------------------------------------------------------------------
+
 // The object's value lives inline: nothing to free. Anything else is
 // pybind11's (a holder, or a value it allocated).
 template <typename V>
-void dealloc(py::detail::value_and_holder& v_h) {
+void deallocValue(py::detail::value_and_holder& v_h) {
     if (v_h.value_ptr() == inlineSlot<V>(v_h.inst)) {
         v_h.value_ptr() = nullptr;
         return;
     }
-    state<V>().dealloc(v_h);
+    state<V>().deallocValue(v_h);
+}
+
+// An object of exactly the class with an inline value and nothing else
+// attached goes to the free list; every other one to pybind11.
+template <typename V>
+void deallocObject(PyObject* o) {
+    PyTypeObject* type = Py_TYPE(o);
+    auto* inst = reinterpret_cast<Instance*>(o);
+    if (type != typeOf<V>() || !inst->simple_layout || inst->simple_value_holder[0] != inlineSlot<V>(inst) ||
+        inst->weakrefs || inst->has_patients) {
+        state<V>().deallocObject(o);
+        return;
+    }
+    FreeList<V>& free = freeList<V>;
+    if (free.count < FreeList<V>::capacity)
+        free.items[free.count++] = o;
+    else
+        type->tp_free(o);
+    Py_DECREF(type);
+}
+
+// --- components -----------------------------------------------------------------
+
+// The component that `name` names on an object of exactly the class, while
+// the class's dictionary is as installed; -1 otherwise.
+template <typename V>
+int componentIndex(PyObject* o, PyObject* name) {
+    const ClassState& s = state<V>();
+    PyTypeObject* type = Py_TYPE(o);
+    if (type != typeOf<V>() || type->tp_version_tag != s.versionTag) return -1;
+    for (int i = 0; i < V::length(); ++i)
+        if (name == s.names[i]) return i;
+    return -1;
+}
+
+template <typename V>
+PyObject* getAttribute(PyObject* o, PyObject* name) {
+    const int i = componentIndex<V>(o, name);
+    if (i >= 0)
+        if (V* x = valueOf<V>(o)) return fromScalar((*x)[i]);
+    return state<V>().getattro(o, name);
+}
+
+template <typename V>
+int setAttribute(PyObject* o, PyObject* name, PyObject* value) {
+    Scalar<V> s;
+    const int i = value ? componentIndex<V>(o, name) : -1;
+    if (i >= 0 && scalarOf(value, s))
+        if (V* x = valueOf<V>(o)) {
+            (*x)[i] = s;
+            return 0;
+        }
+    return state<V>().setattro(o, name, value);
 }
 
 // --- function objects -----------------------------------------------------------
@@ -380,8 +440,7 @@ PyObject* classEntry(PyTypeObject* type, const char* name) {
 
 template <typename V, int i>
 void installComponent(PyTypeObject* type) {
-    static const char* const names[] = {"x", "y", "z", "w"};
-    py::handle property(classEntry(type, names[i]));
+    py::handle property(classEntry(type, PyUnicode_AsUTF8(state<V>().names[i])));
     setVectorcall(property.attr("fget").ptr(), getComponent<V, i>);
     setVectorcall(property.attr("fset").ptr(), setComponent<V, i>);
 }
@@ -393,6 +452,11 @@ void installClass() {
     for (int m = 0; m < MethodCount; ++m) s.methods[m] = Py_NewRef(functionOf(classEntry(type, methodNames[m])));
     s.richcompare = type->tp_richcompare;
     s.repr = type->tp_repr;
+    s.getattro = type->tp_getattro;
+    s.setattro = type->tp_setattro;
+    s.deallocObject = type->tp_dealloc;
+    static const char* const names[] = {"x", "y", "z", "w"};
+    for (int i = 0; i < V::length(); ++i) s.names[i] = PyUnicode_InternFromString(names[i]);
 
     PyNumberMethods* nb = type->tp_as_number;
     nb->nb_add = vectorBinary<V, vecops::add<V>, Add>;
@@ -404,6 +468,9 @@ void installClass() {
     nb->nb_true_divide = divide<V>;
     type->tp_richcompare = richCompare<V>;
     type->tp_repr = repr<V>;
+    type->tp_getattro = getAttribute<V>;
+    type->tp_setattro = setAttribute<V>;
+    type->tp_dealloc = deallocObject<V>;
 
     installComponent<V, 0>(type);
     installComponent<V, 1>(type);
@@ -412,8 +479,8 @@ void installClass() {
     if constexpr (std::is_floating_point_v<Scalar<V>>) setVectorcall(classEntry(type, "normalize"), normalize<V>);
 
     py::detail::type_info* info = py::detail::get_type_info(typeid(V));
-    s.dealloc = info->dealloc;
-    info->dealloc = dealloc<V>;
+    s.deallocValue = info->dealloc;
+    info->dealloc = deallocValue<V>;
 
     // Calls of a class go through its metaclass's tp_call unless the metaclass
     // has vectorcall; pybind11's has none, and classes that set no vectorcall
@@ -424,6 +491,10 @@ void installClass() {
     meta->tp_flags |= Py_TPFLAGS_HAVE_VECTORCALL;
     type->tp_vectorcall = construct<V>;
     PyType_Modified(type);
+    _PyType_Lookup(type, s.names[0]);  // assigns the tag
+    if (!PyType_HasFeature(type, Py_TPFLAGS_VALID_VERSION_TAG) || type->tp_version_tag == 0)
+        throw std::runtime_error("vector fast paths: no version tag");
+    s.versionTag = type->tp_version_tag;
 }
 
 }  // namespace
