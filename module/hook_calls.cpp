@@ -1,0 +1,162 @@
+// The engine's calls into Python overrides of its hooks, and the forwarding
+// of the event hooks to Python subclasses.
+//
+// pybind11's get_override finds the Python object through its instance
+// registry, converts the hook's name to a std::string and the window and the
+// event through its generic casters, and calls through a new argument tuple.
+// Here an element's Python object comes from the element itself, the window
+// object from a weak reference to the last one seen, the event object is
+// reused while nothing else holds it, and the call is a vectorcall. The rules
+// stay pybind11's: the attribute as getattr finds it, no override when it is
+// a builtin function or when the call comes from inside the override itself.
+
+#include "module/hook_calls.h"
+
+#include <cstring>
+#include <optional>
+
+#include "core/event_listener.h"
+#include "core/event_manager.h"
+#include "core/window.h"
+
+namespace py = pybind11;
+
+namespace hooks {
+
+namespace {
+
+// A hook name as an interned string, made on first use.
+PyObject* interned(PyObject*& slot, const char* text) {
+    if (!slot) slot = PyUnicode_InternFromString(text);
+    if (!slot) throw py::error_already_set();
+    return slot;
+}
+
+// The function behind a method object, as pybind11 unwraps it.
+PyObject* functionOf(PyObject* f) {
+    if (PyInstanceMethod_Check(f)) return PyInstanceMethod_GET_FUNCTION(f);
+    if (PyMethod_Check(f)) return PyMethod_GET_FUNCTION(f);
+    return f;
+}
+
+// True when the running Python frame is the method `name` called on `self`:
+// an override that calls the engine's own method on itself.
+bool insideOverride(py::handle self, PyObject* name) {
+    PyFrameObject* frame = PyEval_GetFrame();
+    if (!frame) return false;
+    PyCodeObject* code = PyFrame_GetCode(frame);
+    bool inside = false;
+    if (code->co_argcount > 0 && (code->co_name == name || PyUnicode_Compare(code->co_name, name) == 0)) {
+        if (PyObject* locals = PyEval_GetLocals()) {
+            PyObject* names = PyCode_GetVarnames(code);
+            if (names) {
+                inside = PyDict_GetItemWithError(locals, PyTuple_GET_ITEM(names, 0)) == self.ptr();
+                Py_DECREF(names);
+            }
+        }
+        if (PyErr_Occurred()) {
+            Py_DECREF(code);
+            throw py::error_already_set();
+        }
+    }
+    Py_DECREF(code);
+    return inside;
+}
+
+}  // namespace
+
+py::handle objectOf(const ManagedElement* element, const void* base, const std::type_info& type) {
+    if (element->pythonObject) return element->pythonObject;
+    return py::detail::get_object_handle(base, py::detail::get_type_info(type));
+}
+
+py::object findOverride(py::handle self, PyObject* name) {
+    if (!self) return {};
+    PyObject* attr = PyObject_GetAttr(self.ptr(), name);
+    if (!attr) {
+        PyErr_Clear();
+        return {};
+    }
+    py::object override = py::reinterpret_steal<py::object>(attr);
+    if (PyCFunction_Check(functionOf(attr)) || insideOverride(self, name)) return {};
+    return override;
+}
+
+py::object windowObject(const std::shared_ptr<Window>& window) {
+    // Held weakly: a cached window object must not keep its window alive.
+    static PyObject* last = nullptr;
+    if (!window) return py::none();
+    if (last) {
+        PyObject* object = PyWeakref_GetObject(last);
+        auto* inst = reinterpret_cast<py::detail::instance*>(object);
+        if (object != Py_None && inst->simple_layout && inst->simple_value_holder[0] == window.get())
+            return py::reinterpret_borrow<py::object>(object);
+    }
+    py::object object = py::cast(window);
+    Py_CLEAR(last);
+    last = PyWeakref_NewRef(object.ptr(), nullptr);
+    if (!last) PyErr_Clear();
+    return object;
+}
+
+py::object eventObject(const SDL_Event& event) {
+    static PyObject* last = nullptr;
+    if (last && Py_REFCNT(last) == 1) {
+        auto* inst = reinterpret_cast<py::detail::instance*>(last);
+        if (inst->simple_layout && !inst->weakrefs && !inst->has_patients && inst->simple_value_holder[0]) {
+            std::memcpy(inst->simple_value_holder[0], &event, sizeof event);
+            return py::reinterpret_borrow<py::object>(last);
+        }
+    }
+    py::object object = py::cast(event, py::return_value_policy::copy);
+    Py_XDECREF(last);
+    last = py::object(object).release().ptr();
+    return object;
+}
+
+bool callEventHook(const py::object& override, const std::shared_ptr<Window>& window, const SDL_Event& event) {
+    const py::object w = windowObject(window);
+    const py::object e = eventObject(event);
+    // A free slot in front lets a bound method put its self there.
+    PyObject* args[] = {nullptr, w.ptr(), e.ptr()};
+    PyObject* result = PyObject_Vectorcall(override.ptr(), args + 1, 2 | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr);
+    if (!result) throw py::error_already_set();
+    return py::detail::cast_safe<bool>(py::reinterpret_steal<py::object>(result));
+}
+
+}  // namespace hooks
+
+namespace {
+
+// Takes the interpreter lock unless this thread holds it already.
+struct Lock {
+    std::optional<py::gil_scoped_acquire> gil;
+    Lock() {
+        if (!py::detail::get_thread_state_unchecked()) gil.emplace();
+    }
+};
+
+PyObject* handleEventName = nullptr;
+PyObject* processEventName = nullptr;
+
+}  // namespace
+
+bool PyEventListener::handleEvent(std::shared_ptr<Window> window, SDL_Event& event) {
+    Lock lock;
+    const EventListener* base = this;
+    py::object override = hooks::findOverride(hooks::objectOf(this, base, typeid(EventListener)),
+                                              hooks::interned(handleEventName, "handleEvent_"));
+    if (!override) return false;
+    return hooks::callEventHook(override, window, event);
+}
+
+bool PyEventManager::processEvent(std::shared_ptr<Window> window, SDL_Event& event) {
+    {
+        Lock lock;
+        const EventManager* base = this;
+        py::object override = hooks::findOverride(hooks::objectOf(this, base, typeid(EventManager)),
+                                                  hooks::interned(processEventName, "_processEvent"));
+        if (override) return hooks::callEventHook(override, window, event);
+    }
+    return EventManager::processEvent(std::move(window), event);
+}
