@@ -24,9 +24,10 @@ import zirvengine as z  # noqa: E402
 import zirvprobe  # noqa: E402
 
 REPEATS = 7
-FRAMES = 20
-EVENTS = 2000  # per frame
-TIMERS = 1000
+FRAMES = 10
+EVENTS = 20000  # per frame
+TIMER_FRAMES = 40
+TIMERS = 5000
 CALLABLES = 100
 BROADCASTS = 2000
 
@@ -165,7 +166,7 @@ def delegate_figures():
 
 def timer_run(timers, callback):
     window = z.Window_(z.iVec2(64, 64))
-    window.create(zirvprobe.FrameCounter, FRAMES * 10)
+    window.create(zirvprobe.FrameCounter, TIMER_FRAMES)
     manager = window.create(z.TimerManager)
     for _ in range(timers):
         manager.addAbsoluteTimer(callback, 0.0, True)
@@ -184,16 +185,18 @@ def timer_figures():
         count[0] = 0
         spent = timer_run(TIMERS, callback)
         calls = count[0]
-        assert calls >= FRAMES * 10 * TIMERS, calls
+        assert calls >= TIMER_FRAMES * TIMERS, calls
         engine.append((spent - base) / calls)
         plain.append((plain_calls(callback, (), calls) - empty_calls(calls)) / calls)
     return engine, plain
 
 
 def row(name, engine, plain):
+    """A median that does not clear the runs' noise shows as "-"."""
     e, p = statistics.median(engine) * 1e9, statistics.median(plain) * 1e9
+    shown = [f"{x:>10.1f}" if x > 0 else f"{'-':>10}" for x in (e, p)]
     ratio = f"{e / p:>7.2f}" if e > 0 and p > 0 else f"{'-':>7}"
-    print(f"{name:<44}{e:>10.1f}{p:>10.1f}{ratio}")
+    print(f"{name:<44}{shown[0]}{shown[1]}{ratio}")
 
 
 def main():

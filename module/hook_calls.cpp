@@ -70,16 +70,35 @@ py::handle objectOf(const ManagedElement* element, const void* base, const std::
     return py::detail::get_object_handle(base, py::detail::get_type_info(type));
 }
 
-py::object findOverride(py::handle self, PyObject* name) {
+Override findOverride(py::handle self, PyObject* name) {
     if (!self) return {};
-    PyObject* attr = PyObject_GetAttr(self.ptr(), name);
+    PyObject* object = self.ptr();
+    PyTypeObject* type = Py_TYPE(object);
+    // A plain function of the class, not shadowed by the instance: getattr's
+    // answer without making a bound method.
+    if (type->tp_getattro == PyObject_GenericGetAttr) {
+        PyObject* descr = _PyType_Lookup(type, name);
+        if (!descr || PyFunction_Check(descr)) {
+            PyObject** dict = _PyObject_GetDictPtr(object);
+            PyObject* own = dict && *dict ? PyDict_GetItemWithError(*dict, name) : nullptr;
+            if (!own && PyErr_Occurred()) {
+                PyErr_Clear();
+                return {};
+            }
+            if (!own && !descr) return {};
+            PyObject* found = own ? own : descr;
+            if (PyCFunction_Check(functionOf(found)) || insideOverride(self, name)) return {};
+            return {py::reinterpret_borrow<py::object>(found), own ? py::handle() : self};
+        }
+    }
+    PyObject* attr = PyObject_GetAttr(object, name);
     if (!attr) {
         PyErr_Clear();
         return {};
     }
-    py::object override = py::reinterpret_steal<py::object>(attr);
+    py::object found = py::reinterpret_steal<py::object>(attr);
     if (PyCFunction_Check(functionOf(attr)) || insideOverride(self, name)) return {};
-    return override;
+    return {std::move(found), {}};
 }
 
 py::object windowObject(const std::shared_ptr<Window>& window) {
@@ -114,12 +133,14 @@ py::object eventObject(const SDL_Event& event) {
     return object;
 }
 
-bool callEventHook(const py::object& override, const std::shared_ptr<Window>& window, const SDL_Event& event) {
+bool callEventHook(const Override& override, const std::shared_ptr<Window>& window, const SDL_Event& event) {
     const py::object w = windowObject(window);
     const py::object e = eventObject(event);
-    // A free slot in front lets a bound method put its self there.
-    PyObject* args[] = {nullptr, w.ptr(), e.ptr()};
-    PyObject* result = PyObject_Vectorcall(override.ptr(), args + 1, 2 | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr);
+    // Without self, the free slot in front lets a bound method put its own there.
+    PyObject* args[] = {override.self.ptr(), w.ptr(), e.ptr()};
+    PyObject* result = override.self
+                           ? PyObject_Vectorcall(override.callable.ptr(), args, 3, nullptr)
+                           : PyObject_Vectorcall(override.callable.ptr(), args + 1, 2 | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr);
     if (!result) throw py::error_already_set();
     return py::detail::cast_safe<bool>(py::reinterpret_steal<py::object>(result));
 }
@@ -144,8 +165,8 @@ PyObject* processEventName = nullptr;
 bool PyEventListener::handleEvent(std::shared_ptr<Window> window, SDL_Event& event) {
     Lock lock;
     const EventListener* base = this;
-    py::object override = hooks::findOverride(hooks::objectOf(this, base, typeid(EventListener)),
-                                              hooks::interned(handleEventName, "handleEvent_"));
+    hooks::Override override = hooks::findOverride(hooks::objectOf(this, base, typeid(EventListener)),
+                                                   hooks::interned(handleEventName, "handleEvent_"));
     if (!override) return false;
     return hooks::callEventHook(override, window, event);
 }
@@ -154,8 +175,8 @@ bool PyEventManager::processEvent(std::shared_ptr<Window> window, SDL_Event& eve
     {
         Lock lock;
         const EventManager* base = this;
-        py::object override = hooks::findOverride(hooks::objectOf(this, base, typeid(EventManager)),
-                                                  hooks::interned(processEventName, "_processEvent"));
+        hooks::Override override = hooks::findOverride(hooks::objectOf(this, base, typeid(EventManager)),
+                                                       hooks::interned(processEventName, "_processEvent"));
         if (override) return hooks::callEventHook(override, window, event);
     }
     return EventManager::processEvent(std::move(window), event);

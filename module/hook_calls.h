@@ -23,8 +23,14 @@ pybind11::handle objectOf(const ManagedElement* element, const void* base, const
 // The script's override of `name` (an interned string) on `self`: the
 // attribute as getattr finds it, unless it is missing, an engine (builtin)
 // function, or the call comes from inside that very override on the same
-// object. Null when there is none.
-pybind11::object findOverride(pybind11::handle self, PyObject* name);
+// object. `callable` is null when there is none; `self` is set when the
+// callable is the class's plain function, to be called with self first.
+struct Override {
+    pybind11::object callable;
+    pybind11::handle self;
+    explicit operator bool() const { return static_cast<bool>(callable); }
+};
+Override findOverride(pybind11::handle self, PyObject* name);
 
 // The window's Python object.
 pybind11::object windowObject(const std::shared_ptr<Window>& window);
@@ -35,6 +41,6 @@ pybind11::object eventObject(const SDL_Event& event);
 
 // override(window, event) converted to bool as pybind11 converts an
 // override's result.
-bool callEventHook(const pybind11::object& override, const std::shared_ptr<Window>& window, const SDL_Event& event);
+bool callEventHook(const Override& override, const std::shared_ptr<Window>& window, const SDL_Event& event);
 
 }  // namespace hooks
