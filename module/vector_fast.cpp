@@ -27,6 +27,7 @@
 
 #include <glm/glm.hpp>
 
+#include "module/fast_call.h"
 #include "module/vector_ops.h"
 
 namespace py = pybind11;
@@ -132,30 +133,6 @@ PyObject* callMethod(Method m, PyObject* self, PyObject* other) {
 }
 
 PyObject* notImplemented() { return Py_NewRef(Py_NotImplemented); }
-
-// The call that a function object's own vectorcall replaced: pybind11's
-// dispatcher, through the tuple and dictionary it expects.
-PyObject* callDispatcher(PyObject* callable, PyObject* const* args, size_t nargsf, PyObject* kwnames) {
-    const Py_ssize_t n = PyVectorcall_NARGS(nargsf);
-    PyObject* tuple = PyTuple_New(n);
-    if (!tuple) return nullptr;
-    for (Py_ssize_t i = 0; i < n; ++i) PyTuple_SET_ITEM(tuple, i, Py_NewRef(args[i]));
-    PyObject* kwargs = nullptr;
-    if (kwnames && PyTuple_GET_SIZE(kwnames) > 0) {
-        kwargs = PyDict_New();
-        for (Py_ssize_t i = 0; kwargs && i < PyTuple_GET_SIZE(kwnames); ++i) {
-            if (PyDict_SetItem(kwargs, PyTuple_GET_ITEM(kwnames, i), args[n + i]) < 0) Py_CLEAR(kwargs);
-        }
-        if (!kwargs) {
-            Py_DECREF(tuple);
-            return nullptr;
-        }
-    }
-    PyObject* result = Py_TYPE(callable)->tp_call(callable, tuple, kwargs);
-    Py_DECREF(tuple);
-    Py_XDECREF(kwargs);
-    return result;
-}
 
 // --- number slots -------------------------------------------------------------
 // A binary slot is called with the class's own object first, or second when
@@ -285,7 +262,7 @@ PyObject* construct(PyObject* type, PyObject* const* args, size_t nargsf, PyObje
     if (!kwnames && reinterpret_cast<PyTypeObject*>(type) == typeOf<V>() &&
         components(args, PyVectorcall_NARGS(nargsf), v))
         return newVector(v);
-    return callDispatcher(type, args, nargsf, kwnames);
+    return fastcall::dispatch(type, args, nargsf, kwnames);
 }
 
 // --- life cycle -------------------------------------------------------------------
@@ -360,7 +337,7 @@ template <typename V, int i>
 PyObject* getComponent(PyObject* callable, PyObject* const* args, size_t nargsf, PyObject* kwnames) {
     if (!kwnames && PyVectorcall_NARGS(nargsf) == 1)
         if (V* x = vectorOf<V>(args[0])) return fromScalar((*x)[i]);
-    return callDispatcher(callable, args, nargsf, kwnames);
+    return fastcall::dispatch(callable, args, nargsf, kwnames);
 }
 
 template <typename V, int i>
@@ -371,14 +348,14 @@ PyObject* setComponent(PyObject* callable, PyObject* const* args, size_t nargsf,
             (*x)[i] = s;
             Py_RETURN_NONE;
         }
-    return callDispatcher(callable, args, nargsf, kwnames);
+    return fastcall::dispatch(callable, args, nargsf, kwnames);
 }
 
 template <typename V>
 PyObject* normalize(PyObject* callable, PyObject* const* args, size_t nargsf, PyObject* kwnames) {
     if (!kwnames && PyVectorcall_NARGS(nargsf) == 1)
         if (V* x = vectorOf<V>(args[0])) return newVector(vecops::normalize(*x));
-    return callDispatcher(callable, args, nargsf, kwnames);
+    return fastcall::dispatch(callable, args, nargsf, kwnames);
 }
 
 // A module function of one float vector: tried on Vec2, Vec3, Vec4, as its
@@ -391,7 +368,7 @@ PyObject* unary(PyObject* callable, PyObject* const* args, size_t nargsf, PyObje
         if (auto* v = vectorOf<glm::vec3>(a)) return PyFloat_FromDouble(f3(*v));
         if (auto* v = vectorOf<glm::vec4>(a)) return PyFloat_FromDouble(f4(*v));
     }
-    return callDispatcher(callable, args, nargsf, kwnames);
+    return fastcall::dispatch(callable, args, nargsf, kwnames);
 }
 
 template <float (*f2)(const glm::vec2&, const glm::vec2&), float (*f3)(const glm::vec3&, const glm::vec3&),
@@ -403,7 +380,7 @@ PyObject* binary(PyObject* callable, PyObject* const* args, size_t nargsf, PyObj
         if (auto *v = vectorOf<glm::vec3>(a), *w = vectorOf<glm::vec3>(b); v && w) return PyFloat_FromDouble(f3(*v, *w));
         if (auto *v = vectorOf<glm::vec4>(a), *w = vectorOf<glm::vec4>(b); v && w) return PyFloat_FromDouble(f4(*v, *w));
     }
-    return callDispatcher(callable, args, nargsf, kwnames);
+    return fastcall::dispatch(callable, args, nargsf, kwnames);
 }
 
 PyObject* orientedAngle(PyObject* callable, PyObject* const* args, size_t nargsf, PyObject* kwnames) {
@@ -415,22 +392,12 @@ PyObject* orientedAngle(PyObject* callable, PyObject* const* args, size_t nargsf
         auto *a = vectorOf<glm::vec3>(args[0]), *b = vectorOf<glm::vec3>(args[1]), *r = vectorOf<glm::vec3>(args[2]);
         if (a && b && r) return PyFloat_FromDouble(vecops::orientedAngle(*a, *b, *r));
     }
-    return callDispatcher(callable, args, nargsf, kwnames);
+    return fastcall::dispatch(callable, args, nargsf, kwnames);
 }
 
 // --- installation ---------------------------------------------------------------
 
-// The function object behind a dictionary entry: pybind11 wraps methods in an
-// instancemethod.
-PyObject* functionOf(PyObject* entry) {
-    if (entry && PyInstanceMethod_Check(entry)) entry = PyInstanceMethod_GET_FUNCTION(entry);
-    if (!entry || !PyCFunction_Check(entry)) throw std::runtime_error("vector fast paths: not a builtin function");
-    return entry;
-}
-
-void setVectorcall(PyObject* function, vectorcallfunc call) {
-    reinterpret_cast<PyCFunctionObject*>(functionOf(function))->vectorcall = call;
-}
+void setVectorcall(PyObject* entry, vectorcallfunc call) { fastcall::install(entry, call); }
 
 PyObject* classEntry(PyTypeObject* type, const char* name) {
     PyObject* entry = PyDict_GetItemString(type->tp_dict, name);
@@ -449,7 +416,7 @@ template <typename V>
 void installClass() {
     PyTypeObject* type = typeOf<V>();
     ClassState& s = state<V>();
-    for (int m = 0; m < MethodCount; ++m) s.methods[m] = Py_NewRef(functionOf(classEntry(type, methodNames[m])));
+    for (int m = 0; m < MethodCount; ++m) s.methods[m] = Py_NewRef(fastcall::functionOf(classEntry(type, methodNames[m])));
     s.richcompare = type->tp_richcompare;
     s.repr = type->tp_repr;
     s.getattro = type->tp_getattro;
