@@ -265,6 +265,18 @@ PyObject* construct(PyObject* type, PyObject* const* args, size_t nargsf, PyObje
     return fastcall::dispatch(type, args, nargsf, kwnames);
 }
 
+// pybind11 ignores a second __init__ of an object it knows (it is in its
+// registry); an object made here has its value from birth and is treated the
+// same.
+template <typename V>
+PyObject* initialise(PyObject* callable, PyObject* const* args, size_t nargsf, PyObject* kwnames) {
+    if (PyVectorcall_NARGS(nargsf) >= 1 && PyObject_TypeCheck(args[0], typeOf<V>())) {
+        auto* inst = reinterpret_cast<Instance*>(args[0]);
+        if (inst->simple_layout && inst->simple_value_holder[0] == inlineSlot<V>(inst)) Py_RETURN_NONE;
+    }
+    return fastcall::dispatch(callable, args, nargsf, kwnames);
+}
+
 // --- life cycle -------------------------------------------------------------------
 
 // The object's value lives inline: nothing to free. Anything else is
@@ -444,6 +456,7 @@ void installClass() {
     if constexpr (V::length() > 2) installComponent<V, 2>(type);
     if constexpr (V::length() > 3) installComponent<V, 3>(type);
     if constexpr (std::is_floating_point_v<Scalar<V>>) setVectorcall(classEntry(type, "normalize"), normalize<V>);
+    setVectorcall(classEntry(type, "__init__"), initialise<V>);
 
     py::detail::type_info* info = py::detail::get_type_info(typeid(V));
     s.deallocValue = info->dealloc;

@@ -2,8 +2,11 @@
 // override, so tests can watch and drive the main loop from Python.
 #include <pybind11/pybind11.h>
 
+#include <glm/glm.hpp>
+
 #include "core/component.h"
 #include "core/window.h"
+#include "module/vector_caster.h"
 #include "opengl/camera.h"
 
 namespace py = pybind11;
@@ -35,6 +38,15 @@ public:
     int steps = 0;
 };
 
+// Vector fields bound directly (live views), a vector returned by reference
+// and one taken by reference.
+struct VectorFields {
+    glm::vec2 position{1.0f, 2.0f};
+    glm::ivec3 cell{1, 2, 3};
+    glm::uvec4 rect{1, 2, 3, 4};
+    const glm::vec2& positionRef() const { return position; }
+};
+
 PYBIND11_MODULE(zirvprobe, m) {
     py::module_::import("zirvengine");
     py::class_<Probe, Component, PyProbe, std::shared_ptr<Probe>>(m, "Probe")
@@ -46,4 +58,11 @@ PYBIND11_MODULE(zirvprobe, m) {
         .def(py::init<const std::shared_ptr<Window>&, int>(), py::arg().none(false), py::arg())
         .def_readonly("frames", &FrameCounter::frames)
         .def_readonly("steps", &FrameCounter::steps);
+    py::class_<VectorFields>(m, "VectorFields")
+        .def(py::init<>())
+        .def_readwrite("position", &VectorFields::position)
+        .def_readwrite("cell", &VectorFields::cell)
+        .def_readwrite("rect", &VectorFields::rect)
+        .def("positionRef", &VectorFields::positionRef)
+        .def_static("scale", [](glm::vec2& v, float s) { v *= s; });
 }
