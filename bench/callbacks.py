@@ -24,10 +24,10 @@ import zirvengine as z  # noqa: E402
 import zirvprobe  # noqa: E402
 
 REPEATS = 7
-FRAMES = 10
+FRAMES = 20
 EVENTS = 20000  # per frame
 TIMER_FRAMES = 40
-TIMERS = 5000
+TIMERS = 20000
 CALLABLES = 100
 BROADCASTS = 2000
 
@@ -201,6 +201,7 @@ def row(name, engine, plain):
 
 def main():
     context = z.Context()  # noqa: F841
+    event_run(z.EventManager_, 1)  # warm-up: first window, first frames
     print(f"medians of {REPEATS} repeats; engine ns per call, plain Python call ns, engine / plain")
     print(f"{'call':<44}{'engine':>10}{'plain':>10}{'ratio':>7}")
     row("listener handleEvent_, per event", *listener_figures())

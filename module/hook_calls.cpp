@@ -74,11 +74,11 @@ Override findOverride(py::handle self, PyObject* name) {
     if (!self) return {};
     PyObject* object = self.ptr();
     PyTypeObject* type = Py_TYPE(object);
-    // A plain function of the class, not shadowed by the instance: getattr's
-    // answer without making a bound method.
+    // A plain function of the class (or the engine's own method), not
+    // shadowed by the instance: getattr's answer without a bound method.
     if (type->tp_getattro == PyObject_GenericGetAttr) {
         PyObject* descr = _PyType_Lookup(type, name);
-        if (!descr || PyFunction_Check(descr)) {
+        if (!descr || PyFunction_Check(descr) || PyInstanceMethod_Check(descr)) {
             PyObject** dict = _PyObject_GetDictPtr(object);
             PyObject* own = dict && *dict ? PyDict_GetItemWithError(*dict, name) : nullptr;
             if (!own && PyErr_Occurred()) {

@@ -8,10 +8,13 @@
 //   class's kind (the class or a Python subclass of it, exact float and int
 //   scalars) and hand every other case to pybind11's method, so that
 //   conversions, NotImplemented and errors stay pybind11's;
+// - attribute access reads and writes x, y, z, w directly while the class's
+//   dictionary is as installed;
 // - the class's vectorcall builds objects from exact scalars and vectors of
 //   the same kind, holding their value inline (vecbind::newVector); other
-//   arguments and keywords go through pybind11's constructor;
-// - the getters and setters of x, y, z, w, normalize and the module
+//   arguments and keywords go through pybind11's constructor. Such objects
+//   are recycled through a free list;
+// - the property getters and setters, normalize, __init__ and the module
 //   functions get a vectorcall entry on their own function objects, with the
 //   same hand-over.
 // Python subclasses get Python's generic slots from their class dictionary,
