@@ -408,3 +408,19 @@ def test_help_texts():
         assert line in text
     assert z.length.__doc__.startswith("length(*args, **kwargs)\nOverloaded function.\n\n1. length(arg0: ")
     assert z.Delegate.broadcast.__doc__ == "broadcast(self: zirvengine.Delegate, *args) -> None\n"
+
+
+def test_changes_to_a_class_take_effect(child):
+    # in a child: the classes stay changed for the rest of the process
+    out = child("""
+import zirvengine as z
+v = z.Vec2(1, 2)
+z.Vec2.x = property(lambda self: "patched x")
+z.Vec2.__add__ = lambda self, other: "patched +"
+z.Vec2.__eq__ = lambda self, other: "patched =="
+z.Vec2.__repr__ = lambda self: "patched repr"
+z.Vec2.__imul__ = lambda self, other: "patched *="
+v *= 2
+print(z.Vec2(1).x, z.Vec2(1) + z.Vec2(1), z.Vec2(1) == z.Vec2(1), repr(z.Vec2(1)), v, z.Vec2(3).y, sep="|")
+""")
+    assert out.stdout.strip() == "patched x|patched +|patched ==|patched repr|patched *=|3.0"
