@@ -1,27 +1,15 @@
 """The engine's calls into Python hooks keep the binding's rules: the override
 is found as getattr finds it, each call gets an event object of its own, and
 the window arrives as its own Python object."""
-import ast
-
 import pytest
 
 import zirvengine as z
-
-PRELUDE = """
-import struct
-import weakref
-import zirvengine as z
-import eventscene as es
-"""
-
-
-def run(child, body, **kw):
-    out = child(PRELUDE + body, timeout=60, **kw)
-    return ast.literal_eval(out.stdout.strip().splitlines()[-1])
+from test_event_listeners import run
 
 
 def test_each_call_gets_an_event_of_its_own(child):
     got = run(child, """
+import weakref
 ctx, window, script, manager = es.scene([lambda: (es.up(1, 1), es.up(2, 2), es.up(3, 3)), lambda: es.up(4, 4)])
 kept, views, weak, seen = [], [], [], []
 
