@@ -101,7 +101,9 @@ std::string pyObjectToString(const py::handle& object) {
 
 void callWithoutArguments(const py::handle& callable) {
     const py::object own = py::reinterpret_borrow<py::object>(callable);
-    own();
+    PyObject* result = PyObject_CallNoArgs(own.ptr());
+    if (!result) throw py::error_already_set();
+    Py_DECREF(result);
 }
 
 }  // namespace ut
