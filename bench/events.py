@@ -7,6 +7,7 @@ Run: PYTHONPATH=build/python:tests/python python3.12 bench/events.py
 """
 import ctypes
 import os
+import statistics
 import struct
 import time
 
@@ -21,6 +22,7 @@ sdl.SDL_PushEvent.argtypes = [ctypes.c_char_p]
 EVENT = struct.pack("<IIIIIiiii", 0x400, 0, 1, 0, 0, 5, 5, 0, 0) + bytes(20)
 BATCH = 500
 FRAMES = 20
+REPEATS = 5
 
 
 class Counter(z.EventListener_):
@@ -83,11 +85,18 @@ def baseline(listeners):
 def main():
     context = z.Context()  # noqa: F841
     events = BATCH * FRAMES
-    empty = min(engine(0) for _ in range(3))
+    # Dispatch time is a run's time less that of a run without listeners; a
+    # difference within the spread of the empty runs is not a figure.
+    empty_runs = [engine(0) for _ in range(REPEATS)]
+    empty = statistics.median(empty_runs)
+    noise = max(empty_runs) - min(empty_runs)
     print(f"{'listeners':>9} {'engine events/s':>16} {'python loop events/s':>21} {'ratio':>6}")
     for n in (1, 10, 100):
-        spent = min(engine(n) for _ in range(3)) - empty
-        plain = min(baseline(n) for _ in range(3))
+        spent = statistics.median(engine(n) for _ in range(REPEATS)) - empty
+        plain = statistics.median(baseline(n) for _ in range(REPEATS))
+        if spent <= 3 * noise:
+            print(f"{n:>9} {'(within noise)':>16} {events / plain:>21,.0f} {'-':>6}")
+            continue
         print(f"{n:>9} {events / spent:>16,.0f} {events / plain:>21,.0f} {plain / spent:>6.2f}")
 
 

@@ -1,9 +1,10 @@
 """Takes a screenshot of a scene script under Xvfb.
 
-Usage: screenshot_demo.py OUT.png [SCRIPT [ARGS...]]   (default script: examples/demo.py)
+Usage: ./scripts/run bench/screenshot_demo.py OUT.png [SCRIPT [ARGS...]]
+       (default script: examples/demo.py)
 
 Xvfb keeps its screen as an XWD file (-fbdir); after the scene has drawn for a
-while the file is converted to PNG here. Needs build/python on PYTHONPATH.
+while the file is converted to PNG here.
 """
 import os
 import struct
@@ -39,7 +40,9 @@ def xwd_to_png(xwd_path, png_path):
 
 
 def main():
-    out = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "demo.png")
+    if len(sys.argv) < 2 or not sys.argv[1].endswith(".png"):
+        raise SystemExit(__doc__.strip())
+    out = os.path.abspath(sys.argv[1])
     script = sys.argv[2:] or [os.path.join(ROOT, "examples", "demo.py")]
     with tempfile.TemporaryDirectory() as fbdir:
         display = f":{90 + os.getpid() % 100}"

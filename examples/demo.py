@@ -1,8 +1,11 @@
-"""The demo scene: a generated terrain under the window's camera.
+"""The demo scene: a generated terrain under an orbiting camera.
 
 With a display it runs until the window is closed (Escape or the window's
 close button); headless (the offscreen video driver) it runs a bounded number
 of simulation steps. Either way it prints frame statistics at the end.
+
+Controls: arrow keys or WASD move the camera, the mouse wheel zooms, the right
+mouse button held turns it, Escape quits.
 """
 import argparse
 import os
@@ -12,25 +15,11 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import zirvengine as z  # noqa: E402
-from terrain import aim_camera, make_terrain  # noqa: E402
-
-SDL_QUIT = 0x100
-SDL_KEYDOWN = 0x300
-SDLK_ESCAPE = 27
-
-
-class Quit(z.EventListener_):
-    """Closes the window on SDL's quit request or on Escape."""
-
-    def handleEvent_(self, window, event):
-        raw = memoryview(event)
-        kind = int.from_bytes(raw[0:4], sys.byteorder)
-        key = int.from_bytes(raw[20:24], sys.byteorder, signed=True)
-        if kind == SDL_QUIT or (kind == SDL_KEYDOWN and key == SDLK_ESCAPE):
-            window.close()
-            return True
-        return False
-
+from camera import orbit_camera  # noqa: E402
+from common import CloseOnEscape, arguments  # noqa: E402
+from terrain import make_terrain  # noqa: E402
+from demo_ui import add_overlay  # noqa: E402
+from demo_ui_extras import add_ui_extras  # noqa: E402
 
 class Stats:
     """Counts frames and steps through two every-pass timers."""
@@ -49,29 +38,30 @@ class Stats:
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--steps", type=int, default=None,
-                        help="simulation steps to run (default: until closed; 300 when headless)")
     parser.add_argument("--size", type=int, nargs=2, default=(1024, 768), metavar=("W", "H"))
     parser.add_argument("--cells", type=int, default=96, help="terrain cells along each side")
-    args = parser.parse_args()
-    headless = os.environ.get("SDL_VIDEODRIVER") == "offscreen"
-    steps = args.steps if args.steps is not None else (300 if headless else -1)
+    args = arguments(__doc__, parser=parser)
 
     ctx = z.Context()
     window = z.Window_(z.iVec2(*args.size))
     terrain = make_terrain(window, cells=args.cells)
-    aim_camera(window.camera, terrain)
     events = window.create(z.EventManager_)
-    events.create(Quit)
-    stats = Stats(window.create(z.TimerManager))
+    events.create(CloseOnEscape)
+    ui = add_overlay(window)
+    timers = window.create(z.TimerManager)
+    orbit_camera(window, terrain, events, timers)
+    stats = Stats(timers)
+    add_ui_extras(window, ui, timers)
 
     start = time.perf_counter()
-    window.run(steps)
+    window.run(args.steps)
     seconds = time.perf_counter() - start
     print(f"{stats.frames} frames in {seconds:.2f} s ({stats.frames / max(seconds, 1e-9):.1f} frames/s), "
           f"{stats.steps} simulation steps ({window.simulationTime / 1000:.2f} s simulated), "
           f"last frame {window.frameTime} ms")
-    del window
+    ui.delete()
+    window.getElements()
+    del ui, window
     del ctx
     return 0
 

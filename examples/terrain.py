@@ -3,7 +3,9 @@
 make_terrain(window) builds a Heightmap from a value-noise function of our
 own, colours it by height, marks steep rock as not navigable and textures a
 small paved square with a brick image written to a temporary folder at run
-time. Run this file directly to look at it on its own.
+time. Run this file directly to look at it on its own:
+
+    ./scripts/run examples/terrain.py
 """
 import math
 import os
@@ -13,6 +15,7 @@ import tempfile
 import zlib
 
 import zirvengine as z
+from common import CloseOnEscape, arguments
 
 
 def write_png(path, width, height, pixel):
@@ -116,12 +119,13 @@ def aim_camera(camera, hm):
 
 
 def main():
+    args = arguments(__doc__)
     ctx = z.Context()
     window = z.Window_(z.iVec2(1024, 768))
     hm = make_terrain(window)
     aim_camera(window.camera, hm)
-    steps = int(sys.argv[1]) if len(sys.argv) > 1 else -1
-    window.run(steps)
+    window.create(z.EventManager_).create(CloseOnEscape)
+    window.run(args.steps)
     del hm, window, ctx
 
 

@@ -19,4 +19,9 @@ void bindDelegate(pybind11::module_& m);         // Delegate
 void bindTimer(pybind11::module_& m);            // Timer
 void bindTimerManager(pybind11::module_& m);     // TimerManager
 void bindEvents(pybind11::module_& m);           // SDL_Event, EventListener_, EventManager_, the EVENT_* constants
+void bindHeightmapCamera(pybind11::module_& m);   // HeightmapCamera (right after Heightmap)
+void bindUIElement(pybind11::module_& m);        // UIElement
+void bindPlot(pybind11::module_& m);             // Plot
+void bindUIManagerFonts(pybind11::module_& m);   // UIManager_'s font and markdown methods
+void bindImageFunctions(pybind11::module_& m);   // image, image_button, image_button_fixed_ratio
 void bindTexture(pybind11::module_& m);          // Texture (registered last)

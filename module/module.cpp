@@ -5,6 +5,7 @@
 
 #include "heightmap/heightmap.h"
 #include "module/bindings.h"
+#include "ui/ui_manager.h"
 
 PYBIND11_MODULE(zirvengine, m) {
     bindVectorFunctions(m);
@@ -22,5 +23,11 @@ PYBIND11_MODULE(zirvengine, m) {
     bindTimerManager(m);
     bindEvents(m);
     Heightmap::pythonBind(m);
+    bindHeightmapCamera(m);
+    bindUIElement(m);
+    bindPlot(m);
+    UIManager::pythonBind(m);
+    bindUIManagerFonts(m);
+    bindImageFunctions(m);
     bindTexture(m);
 }

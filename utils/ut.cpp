@@ -43,7 +43,9 @@ std::shared_ptr<SDL_Palette> SDL_make_shared(SDL_Palette* palette) {
 
 std::string sourcePath(const std::string& relative) {
     const char* root = std::getenv("ZIRV_SOURCE_PATH");
-    if (!root || !*root) throw std::runtime_error("The environment variable ZIRV_SOURCE_PATH is not set");
+    if (!root || !*root) throw std::runtime_error(
+            "The environment variable ZIRV_SOURCE_PATH is not set: set it to the engine's source folder, "
+            "the one that holds shaders/ and res/palettes/ (./scripts/run sets it)");
     std::string path(root);
     if (!relative.empty()) {
         if (path.back() != '/') path += '/';

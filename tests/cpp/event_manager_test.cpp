@@ -43,6 +43,9 @@ struct Claim {
     Uint32 type() const { return engineType ? *engineType : sdlType; }
 };
 
+// gtest prints a case by this name instead of its bytes.
+void PrintTo(const Claim& c, std::ostream* os) { *os << c.name; }
+
 class UserInterfaceClaims : public testing::TestWithParam<Claim> {
 protected:
     void SetUp() override {

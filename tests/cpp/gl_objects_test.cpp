@@ -154,6 +154,8 @@ struct TrueColorCase {
     int bpp;
 };
 
+void PrintTo(const TrueColorCase& c, std::ostream* os) { *os << SDL_GetPixelFormatName(c.format); }
+
 class TextureTrueColor : public TextureFiles, public ::testing::WithParamInterface<TrueColorCase> {};
 
 TEST_P(TextureTrueColor, LoadsPixelsSizeAndPath) {

@@ -182,6 +182,10 @@ struct SizeCase {
     bool ok;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.nbCells.x << " x " << c.nbCells.y << (c.ok ? " accepted" : " refused");
+}
+
 class HeightmapSizes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(HeightmapSizes, RefusesNegativeAndOversizedGrids) {

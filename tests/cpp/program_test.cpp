@@ -78,7 +78,8 @@ TEST_F(Programs, RootIsUsedUnchanged) {
     EXPECT_NO_THROW(Program("a.vert", "a.frag"));
     unsetenv("ZIRV_SOURCE_PATH");
     EXPECT_EQ(messageOf([] { Program("a.vert", "a.frag"); }),
-              "The environment variable ZIRV_SOURCE_PATH is not set");
+              "The environment variable ZIRV_SOURCE_PATH is not set: set it to the engine's source folder, "
+              "the one that holds shaders/ and res/palettes/ (./scripts/run sets it)");
 }
 
 TEST_F(Programs, MissingFileRaisesSdlMessage) {

@@ -98,6 +98,8 @@ struct ReadCase {
     std::string expected;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadFileTest : public UtFiles, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadFileTest, ReadsWholeTextUpToFirstZeroByte) {
@@ -154,6 +156,8 @@ struct PaletteCase {
     std::string content;
     std::vector<Color> expected;
 };
+
+void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadPaletteTest : public UtFiles, public ::testing::WithParamInterface<PaletteCase> {};
 

@@ -76,3 +76,20 @@ def child_result(code, **kw):
 @pytest.fixture
 def child():
     return run_child
+
+
+@pytest.fixture
+def display():
+    """A fresh Xvfb server on a free display number; yields ":N"."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        number = f.readline().strip()
+    if not number:
+        server.kill()
+        pytest.skip("Xvfb did not start")
+    yield ":" + number
+    server.terminate()
+    server.wait(timeout=10)
