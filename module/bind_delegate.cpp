@@ -20,11 +20,10 @@ PyObject* broadcast(PyObject* callable, PyObject* const* args, size_t nargsf, Py
     auto* self = inst->simple_layout ? static_cast<Delegate*>(inst->simple_value_holder[0]) : nullptr;
     if (!self) return fastcall::dispatch(callable, args, nargsf, kwnames);
     return fastcall::guarded([&] {
-        // Holds its own reference to the delegate: a callback may drop the caller's.
+        // The caller holds the arguments for the call; the delegate's own
+        // reference is held here, as a callback may drop the caller's names.
         const py::object keep = py::reinterpret_borrow<py::object>(args[0]);
-        py::tuple rest(n - 1);
-        for (Py_ssize_t i = 1; i < n; ++i) PyTuple_SET_ITEM(rest.ptr(), i - 1, Py_NewRef(args[i]));
-        self->broadcast(py::reinterpret_borrow<py::args>(rest));
+        self->broadcastArgs(args + 1, static_cast<size_t>(n - 1));
         return Py_NewRef(Py_None);
     });
 }

@@ -35,10 +35,14 @@ void Delegate::unbindAll() {
 }
 
 void Delegate::broadcast(const py::args& args) {
+    broadcastArgs(&PyTuple_GET_ITEM(args.ptr(), 0), static_cast<size_t>(PyTuple_GET_SIZE(args.ptr())));
+}
+
+void Delegate::broadcastArgs(PyObject* const* args, size_t count) {
     for (size_t i = 0; i < callbacks.size(); ++i) {
         // Own reference: the callback may unbind itself during its call.
         const py::object callback = callbacks[i];
-        PyObject* result = PyObject_Call(callback.ptr(), args.ptr(), nullptr);
+        PyObject* result = PyObject_Vectorcall(callback.ptr(), args, count, nullptr);
         if (result) {
             Py_DECREF(result);
             continue;
