@@ -5,6 +5,10 @@
 
 #include "module/vector_caster.h"
 
+// Classes that register themselves with a static pythonBind, defined here in
+// module/ (bind_<name>.cpp).
+#include "heightmap/heightmap.h"  // Heightmap::pythonBind
+
 void bindVectorFunctions(pybind11::module_& m);  // length, length2, distance, distance2, dot, orientedAngle
 void bindVectors(pybind11::module_& m);          // Vec2, Vec3, Vec4, iVec2 ... uVec4
 void bindManagers(pybind11::module_& m);         // ManagedElement, Manager, TestManagedElement, TestManager

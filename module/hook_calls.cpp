@@ -63,6 +63,20 @@ bool insideOverride(py::handle self, PyObject* name) {
     return inside;
 }
 
+// An override's result as bool, converted as the binding layer converts it,
+// except that an error raised by the object's own truth test propagates
+// instead of the cast error that would hide it.
+bool truthOf(py::object result) {
+    PyObject* object = result.ptr();
+    const PyNumberMethods* number = Py_TYPE(object)->tp_as_number;
+    if (!PyBool_Check(object) && number && number->nb_bool) {
+        const int truth = number->nb_bool(object);
+        if (truth < 0) throw py::error_already_set();
+        return truth != 0;
+    }
+    return py::detail::cast_safe<bool>(std::move(result));
+}
+
 }  // namespace
 
 py::handle objectOf(const ManagedElement* element, const void* base, const std::type_info& type) {
@@ -142,7 +156,7 @@ bool callEventHook(const Override& override, const std::shared_ptr<Window>& wind
                            ? PyObject_Vectorcall(override.callable.ptr(), args, 3, nullptr)
                            : PyObject_Vectorcall(override.callable.ptr(), args + 1, 2 | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr);
     if (!result) throw py::error_already_set();
-    return py::detail::cast_safe<bool>(py::reinterpret_steal<py::object>(result));
+    return truthOf(py::reinterpret_steal<py::object>(result));
 }
 
 }  // namespace hooks

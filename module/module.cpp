@@ -3,7 +3,6 @@
 
 #include <pybind11/pybind11.h>
 
-#include "heightmap/heightmap.h"
 #include "module/bindings.h"
 #include "ui/ui_manager.h"
 

@@ -64,7 +64,9 @@ UIManager::UIManager(const std::shared_ptr<Window>& window) : Component(window),
         destroyContexts();
         throw std::runtime_error("Unable to initialize the Dear ImGui SDL2 backend");
     }
-    if (!ImGui_ImplOpenGL3_Init(glslVersion.c_str())) {
+    // The backend reads the GL version of the current context; without one it
+    // would read through a null string once its loader has been set up.
+    if (SDL_GL_GetCurrentContext() != glContext.get() || !ImGui_ImplOpenGL3_Init(glslVersion.c_str())) {
         ImGui_ImplSDL2_Shutdown();
         destroyContexts();
         throw std::runtime_error("Unable to initialize the Dear ImGui OpenGL3 backend");

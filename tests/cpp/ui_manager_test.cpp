@@ -22,6 +22,7 @@
 #include "opengl/camera.h"
 #include "opengl/frame_buffer.h"
 #include "opengl/gl_context.h"
+#include "tests/cpp/gl_fixture.h"
 #include "ui/plot_layer.h"
 #include "ui/ui_manager.h"
 
@@ -167,7 +168,7 @@ TEST_F(UIManagerTest, EndingAfterItsContextDeletesNothingOfTheNextOne) {
     SDL_GLContext first = glContext.get();
     SDL_GLContext second = SDL_GL_CreateContext(window->getSDLWindow());
     ASSERT_NE(second, nullptr) << SDL_GetError();
-    glContext = second;
+    GLContextTestAccess::set(second, window->getSDLWindow());
     // The new context's first names are the numbers the backend holds.
     GLuint textures[4], buffers[4];
     glGenTextures(4, textures);
@@ -193,7 +194,7 @@ TEST_F(UIManagerTest, EndingAfterItsContextDeletesNothingOfTheNextOne) {
     for (GLuint p : programs) glDeleteProgram(p);
     SDL_GL_MakeCurrent(window->getSDLWindow(), first);
     SDL_GL_DeleteContext(second);
-    glContext = first;
+    GLContextTestAccess::set(first, window->getSDLWindow());
 }
 
 TEST_F(UIManagerTest, AThrowingBuilderLeavesNoFrameOpen) {
