@@ -46,7 +46,10 @@ bool insideOverride(py::handle self, PyObject* name) {
     if (!frame) return false;
     PyCodeObject* code = PyFrame_GetCode(frame);
     bool inside = false;
-    if (code->co_argcount > 0 && (code->co_name == name || PyUnicode_Compare(code->co_name, name) == 0)) {
+    // Names are interned as a rule: two interned strings are equal only as one object.
+    PyObject* running = code->co_name;
+    const bool same = running == name || (!PyUnicode_CHECK_INTERNED(running) && PyUnicode_Compare(running, name) == 0);
+    if (code->co_argcount > 0 && same) {
         if (PyObject* locals = PyEval_GetLocals()) {
             PyObject* names = PyCode_GetVarnames(code);
             if (names) {
