@@ -23,8 +23,10 @@ PYBIND11_MODULE(zirvengine, m) {
     bindEvents(m);
     Heightmap::pythonBind(m);
     bindHeightmapCamera(m);
+    bindUnitAssets(m);
     bindUIElement(m);
     bindPlot(m);
+    bindInGameText(m);
     UIManager::pythonBind(m);
     bindUIManagerFonts(m);
     bindImageFunctions(m);

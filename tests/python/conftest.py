@@ -48,11 +48,20 @@ def run_child(code, timeout=60, check=True, env=None, args=(), fake_sdl=False):
     return result
 
 
-# Child code may call result(value): the parent gets the value back as JSON.
+# Child code may call result(value): the parent gets the value back as JSON;
+# err(f) gives what f() raises as [type name, message], or None.
 RESULT_PRELUDE = """
 import json as _result_json
 def result(value):
     print("RESULT " + _result_json.dumps(value))
+
+def err(f):
+    \"\"\"[type name, message] of what f() raises, or None.\"\"\"
+    try:
+        f()
+    except Exception as e:
+        return [type(e).__name__, str(e)]
+    return None
 """
 
 

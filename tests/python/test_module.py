@@ -17,7 +17,9 @@ NAMESPACE = FUNCTIONS + [
     "Vec2", "Vec3", "Vec4", "iVec2", "iVec3", "iVec4", "uVec2", "uVec3", "uVec4",
     "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
     "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
-    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "HeightmapCamera", "UIElement", "Plot", "UIManager_"] + IMAGE_FUNCTIONS + ["Texture"]
+    "EventListener_", "EventManager_"] + CONSTANTS + [
+    "Heightmap", "HeightmapCamera", "UnitAsset", "AnimatedUnitAsset",
+    "UIElement", "Plot", "InGameText", "DebugFPS", "UIManager_"] + IMAGE_FUNCTIONS + ["Texture"]
 CLASSES = [n for n in NAMESPACE if n not in FUNCTIONS + CONSTANTS + IMAGE_FUNCTIONS]
 
 
@@ -71,9 +73,9 @@ def test_other_interpreter_refused(tmp_path, minor):
 BASES = {
     "TestManagedElement": ("ManagedElement",), "TestManager": ("Manager",), "Component": ("ManagedElement",),
     "Window_": ("Manager",), "TimerManager": ("Component",), "EventListener_": ("ManagedElement",),
-    "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",), "HeightmapCamera": ("Camera",), "UIElement": ("ManagedElement",),
-    "Plot": ("UIElement",),
-    "UIManager_": ("Component", "Manager"),
+    "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",), "HeightmapCamera": ("Camera",),
+    "AnimatedUnitAsset": ("UnitAsset",), "UIElement": ("ManagedElement",), "Plot": ("UIElement",),
+    "InGameText": ("UIElement",), "DebugFPS": ("InGameText",), "UIManager_": ("Component", "Manager"),
 }
 
 
