@@ -5,7 +5,8 @@ close button); headless (the offscreen video driver) it runs a bounded number
 of simulation steps. Either way it prints frame statistics at the end.
 
 Controls: arrow keys or WASD move the camera, the mouse wheel zooms, the right
-mouse button held turns it, Escape quits.
+mouse button held turns it, E toggles terrain editing (see demo_editor.py),
+Escape quits.
 """
 import argparse
 import os
@@ -17,9 +18,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import zirvengine as z  # noqa: E402
 from camera import orbit_camera  # noqa: E402
 from common import CloseOnEscape, arguments  # noqa: E402
+from demo_editor import terrain_editor  # noqa: E402
+from demo_units import add_units  # noqa: E402
 from terrain import make_terrain  # noqa: E402
 from demo_ui import add_overlay  # noqa: E402
 from demo_ui_extras import add_ui_extras  # noqa: E402
+
 
 class Stats:
     """Counts frames and steps through two every-pass timers."""
@@ -45,11 +49,13 @@ def main():
     ctx = z.Context()
     window = z.Window_(z.iVec2(*args.size))
     terrain = make_terrain(window, cells=args.cells)
+    walkers = add_units(window, terrain)
     events = window.create(z.EventManager_)
     events.create(CloseOnEscape)
     ui = add_overlay(window)
     timers = window.create(z.TimerManager)
     orbit_camera(window, terrain, events, timers)
+    terrain_editor(window, terrain, events)
     stats = Stats(timers)
     add_ui_extras(window, ui, timers)
 
@@ -59,6 +65,7 @@ def main():
     print(f"{stats.frames} frames in {seconds:.2f} s ({stats.frames / max(seconds, 1e-9):.1f} frames/s), "
           f"{stats.steps} simulation steps ({window.simulationTime / 1000:.2f} s simulated), "
           f"last frame {window.frameTime} ms")
+    walkers.report()
     ui.delete()
     window.getElements()
     del ui, window
