@@ -33,3 +33,4 @@ void bindInGameText(pybind11::module_& m);       // InGameText, DebugFPS
 void bindUIManagerFonts(pybind11::module_& m);   // UIManager_'s font and markdown methods
 void bindImageFunctions(pybind11::module_& m);   // image, image_button, image_button_fixed_ratio
 void bindTexture(pybind11::module_& m);          // Texture (registered last)
+void refuseNoneSelf(pybind11::module_& m);       // after every class: methods refuse None as self

@@ -35,4 +35,5 @@ PYBIND11_MODULE(zirvengine, m) {
     bindUIManagerFonts(m);
     bindImageFunctions(m);
     bindTexture(m);
+    refuseNoneSelf(m);
 }
