@@ -27,6 +27,7 @@ void bindHeightmapCamera(pybind11::module_& m);   // HeightmapCamera (right afte
 void bindUnitAssets(pybind11::module_& m);       // UnitAsset, AnimatedUnitAsset
 void bindUIElement(pybind11::module_& m);        // UIElement
 void bindPlot(pybind11::module_& m);             // Plot
+void bindInGameText(pybind11::module_& m);       // InGameText, DebugFPS
 void bindUIManagerFonts(pybind11::module_& m);   // UIManager_'s font and markdown methods
 void bindImageFunctions(pybind11::module_& m);   // image, image_button, image_button_fixed_ratio
 void bindTexture(pybind11::module_& m);          // Texture (registered last)

@@ -26,6 +26,7 @@ PYBIND11_MODULE(zirvengine, m) {
     bindUnitAssets(m);
     bindUIElement(m);
     bindPlot(m);
+    bindInGameText(m);
     UIManager::pythonBind(m);
     bindUIManagerFonts(m);
     bindImageFunctions(m);

@@ -18,7 +18,7 @@ NAMESPACE = FUNCTIONS + [
     "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
     "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
     "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "HeightmapCamera", "UnitAsset", "AnimatedUnitAsset",
-    "UIElement", "Plot", "UIManager_"] + IMAGE_FUNCTIONS + ["Texture"]
+    "UIElement", "Plot", "InGameText", "DebugFPS", "UIManager_"] + IMAGE_FUNCTIONS + ["Texture"]
 CLASSES = [n for n in NAMESPACE if n not in FUNCTIONS + CONSTANTS + IMAGE_FUNCTIONS]
 
 
@@ -73,9 +73,8 @@ BASES = {
     "TestManagedElement": ("ManagedElement",), "TestManager": ("Manager",), "Component": ("ManagedElement",),
     "Window_": ("Manager",), "TimerManager": ("Component",), "EventListener_": ("ManagedElement",),
     "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",), "HeightmapCamera": ("Camera",),
-    "AnimatedUnitAsset": ("UnitAsset",), "UIElement": ("ManagedElement",),
-    "Plot": ("UIElement",),
-    "UIManager_": ("Component", "Manager"),
+    "AnimatedUnitAsset": ("UnitAsset",), "UIElement": ("ManagedElement",), "Plot": ("UIElement",),
+    "InGameText": ("UIElement",), "DebugFPS": ("InGameText",), "UIManager_": ("Component", "Manager"),
 }
 
 

@@ -65,42 +65,37 @@ public:
     std::vector<std::pair<double, double>> samples;
 };
 
-// A user-interface element that opens one plain window of a fixed size with
-// its title as text, and reads back where Dear ImGui put that window.
-//
 // This module carries its own copy of Dear ImGui (and of the engine's
-// globals, so its elements count their own ids): it works on the engine's
-// context, which it sets current in its copy before each use.
+// globals, so its elements count their own ids). Before each use it sets the
+// engine's context, that of the element's overlay, current in its copy.
+bool useEngineContext(const UIElement& element) {
+    auto ui = element.manager.lock();
+    if (!ui) return false;
+    ImGui::SetCurrentContext(static_cast<UIManager*>(static_cast<Manager<UIElement>*>(ui.get()))->getContext());
+    return true;
+}
+
+// (x, y, width, height, shown in the last finished frame) of the window
+// `name` in the overlay of `element`, or None when there is no such window.
+py::object windowState(const UIElement& element, const std::string& name) {
+    const ImGuiWindow* w = useEngineContext(element) ? ImGui::FindWindowByName(name.c_str()) : nullptr;
+    if (!w) return py::none();
+    const bool shown = GImGui->WithinFrameScope ? w->WasActive : w->Active;
+    return py::make_tuple(w->Pos.x, w->Pos.y, w->Size.x, w->Size.y, shown);
+}
+
+// A user-interface element that opens one plain window of a fixed size with
+// its title as text.
 class OverlayWindow : public UIElement {
 public:
     OverlayWindow(const std::shared_ptr<UIManager>& ui, std::string title, float width, float height)
         : UIElement(ui), title(std::move(title)), size(width, height) {}
     void buildFrame() override {
-        if (!useEngineContext()) return;
+        if (!useEngineContext(*this)) return;
         ImGui::SetNextWindowSize(size, ImGuiCond_Always);
         if (ImGui::Begin(title.c_str())) ImGui::TextUnformatted(title.c_str());
         ImGui::End();
     }
-    // (x, y, width, height) of the window, or None before its first frame.
-    py::object rect() {
-        const ImGuiWindow* w = useEngineContext() ? ImGui::FindWindowByName(title.c_str()) : nullptr;
-        if (!w) return py::none();
-        return py::make_tuple(w->Pos.x, w->Pos.y, w->Size.x, w->Size.y);
-    }
-    // Whether the window was shown in the last finished frame.
-    bool shown() {
-        const ImGuiWindow* w = useEngineContext() ? ImGui::FindWindowByName(title.c_str()) : nullptr;
-        return w && (GImGui->WithinFrameScope ? w->WasActive : w->Active);
-    }
-
-private:
-    bool useEngineContext() {
-        auto ui = manager.lock();
-        if (!ui) return false;
-        ImGui::SetCurrentContext(static_cast<UIManager*>(static_cast<Manager<UIElement>*>(ui.get()))->getContext());
-        return true;
-    }
-
     std::string title;
     ImVec2 size;
 };
@@ -123,6 +118,6 @@ PYBIND11_MODULE(zirvprobe, m) {
     py::class_<OverlayWindow, UIElement, std::shared_ptr<OverlayWindow>>(m, "OverlayWindow")
         .def(py::init<const std::shared_ptr<UIManager>&, std::string, float, float>(), py::arg().none(false),
              py::arg(), py::arg(), py::arg())
-        .def_property_readonly("rect", &OverlayWindow::rect)
-        .def_property_readonly("shown", &OverlayWindow::shown);
+        .def_property_readonly("state", [](const OverlayWindow& w) { return windowState(w, w.title); });
+    m.def("windowState", &windowState);
 }
