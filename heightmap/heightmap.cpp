@@ -81,16 +81,7 @@ bool Heightmap::isOutsideBounds(glm::vec2 p) const {
              p.y < static_cast<float>(nbVertices.y - 1));
 }
 
-float Heightmap::getHeight(glm::vec2 p) const {
-    if (isOutsideBounds(p)) return 0.0f;
-    const int i = static_cast<int>(p.x), j = static_cast<int>(p.y);
-    const float fx = p.x - static_cast<float>(i), fy = p.y - static_cast<float>(j);
-    const float* h0 = heights.data() + vertexIndex({i, j});  // h(i, j), h(i, j + 1)
-    const float* h1 = h0 + nbVertices.y;                     // h(i + 1, j), h(i + 1, j + 1)
-    const float a = h0[0] * (1.0f - fx) + h1[0] * fx;
-    const float b = h0[1] * (1.0f - fx) + h1[1] * fx;
-    return a * (1.0f - fy) + b * fy;
-}
+float Heightmap::getHeight(glm::vec2 p) const { return HeightmapMesh::bilinearHeight(heights.data(), nbVertices, p); }
 
 void Heightmap::setHeight(glm::ivec2 v, float height) {
     if (!vertexInside(v)) return;

@@ -43,6 +43,9 @@ Sizes checkedSizes(glm::ivec2 nbCells);
 // size == expected.
 void checkSize(size_t size, int64_t expected);
 
+// Bilinear height at p; 0 outside the cells (NaN counts as outside).
+float bilinearHeight(const float* heights, glm::ivec2 nbVertices, glm::vec2 p);
+
 glm::vec3 vertexNormal(const float* heights, glm::ivec2 nbVertices, int x, int y);
 glm::vec3 cellNormal(const float* heights, glm::ivec2 nbVertices, int x, int y);
 

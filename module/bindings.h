@@ -25,6 +25,7 @@ void bindTimerManager(pybind11::module_& m);     // TimerManager
 void bindEvents(pybind11::module_& m);           // SDL_Event, EventListener_, EventManager_, the EVENT_* constants
 void bindHeightmapCamera(pybind11::module_& m);   // HeightmapCamera (right after Heightmap)
 void bindUnitAssets(pybind11::module_& m);       // UnitAsset, AnimatedUnitAsset
+void bindUnitManager(pybind11::module_& m);      // UnitManager
 void bindUIElement(pybind11::module_& m);        // UIElement
 void bindPlot(pybind11::module_& m);             // Plot
 void bindInGameText(pybind11::module_& m);       // InGameText, DebugFPS

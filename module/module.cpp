@@ -5,6 +5,7 @@
 
 #include "module/bindings.h"
 #include "ui/ui_manager.h"
+#include "unit/unit.h"
 
 PYBIND11_MODULE(zirvengine, m) {
     bindVectorFunctions(m);
@@ -23,7 +24,9 @@ PYBIND11_MODULE(zirvengine, m) {
     bindEvents(m);
     Heightmap::pythonBind(m);
     bindHeightmapCamera(m);
+    Unit::pythonBind(m);
     bindUnitAssets(m);
+    bindUnitManager(m);
     bindUIElement(m);
     bindPlot(m);
     bindInGameText(m);
