@@ -26,6 +26,7 @@ void bindEvents(pybind11::module_& m);           // SDL_Event, EventListener_, E
 void bindHeightmapCamera(pybind11::module_& m);   // HeightmapCamera (right after Heightmap)
 void bindUnitAssets(pybind11::module_& m);       // UnitAsset, AnimatedUnitAsset
 void bindUnitManager(pybind11::module_& m);      // UnitManager
+void bindUnitSelector(pybind11::module_& m);     // UnitSelector (after the interface classes)
 void bindUIElement(pybind11::module_& m);        // UIElement
 void bindPlot(pybind11::module_& m);             // Plot
 void bindInGameText(pybind11::module_& m);       // InGameText, DebugFPS

@@ -32,6 +32,7 @@ PYBIND11_MODULE(zirvengine, m) {
     bindInGameText(m);
     UIManager::pythonBind(m);
     bindUIManagerFonts(m);
+    bindUnitSelector(m);
     bindImageFunctions(m);
     bindTexture(m);
 }
