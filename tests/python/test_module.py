@@ -18,8 +18,8 @@ NAMESPACE = FUNCTIONS + [
     "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
     "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
     "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "HeightmapCamera", "Unit", "UnitVector",
-    "UnitAsset", "AnimatedUnitAsset", "UnitManager", "UIElement", "Plot", "InGameText", "DebugFPS", "UIManager_"] + \
-    IMAGE_FUNCTIONS + ["Texture"]
+    "UnitAsset", "AnimatedUnitAsset", "UnitManager", "UIElement", "Plot", "InGameText", "DebugFPS", "UIManager_",
+    "UnitSelector"] + IMAGE_FUNCTIONS + ["Texture"]
 CLASSES = [n for n in NAMESPACE if n not in FUNCTIONS + CONSTANTS + IMAGE_FUNCTIONS]
 
 
@@ -76,7 +76,7 @@ BASES = {
     "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",), "HeightmapCamera": ("Camera",),
     "Unit": ("ManagedElement",), "AnimatedUnitAsset": ("UnitAsset",), "UnitManager": ("Component", "Manager"),
     "UIElement": ("ManagedElement",), "Plot": ("UIElement",), "InGameText": ("UIElement",),
-    "DebugFPS": ("InGameText",), "UIManager_": ("Component", "Manager"),
+    "DebugFPS": ("InGameText",), "UIManager_": ("Component", "Manager"), "UnitSelector": ("Component",),
 }
 
 
