@@ -29,13 +29,20 @@ bool projectCorners(const glm::mat4& vp, const glm::mat4& model, glm::vec3 eye, 
         return false;
     };
     if (!(glm::distance(eye, position) > nearPlane)) return hide();
+    return projectCorners(vp * model, vp * glm::vec4(position, 0.0f), corners, out);
+}
+
+bool projectCorners(const glm::mat4& vpModel, glm::vec4 vpPosition, const glm::vec3 (&corners)[4],
+                    glm::vec3 (&out)[4]) {
     glm::vec3 projected[4];
     for (int j = 0; j < 4; ++j) {
-        const glm::vec4 world = model * glm::vec4(corners[j], 1.0f) + glm::vec4(position, 0.0f);
-        const glm::vec4 h = vp * world;
+        const glm::vec4 h = vpModel * glm::vec4(corners[j], 1.0f) + vpPosition;
         // On or behind the camera's plane the division would mirror the
         // sprite onto the screen or give no number at all.
-        if (!(h.w > 1e-6f)) return hide();
+        if (!(h.w > 1e-6f)) {
+            for (glm::vec3& c : out) c = glm::vec3(0.0f);
+            return false;
+        }
         projected[j] = glm::vec3(h) / h.w;
     }
     for (int j = 0; j < 4; ++j) out[j] = projected[j];

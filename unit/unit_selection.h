@@ -27,6 +27,10 @@ Bounds normalise(const glm::ivec4& rect);
 // the camera's plane (its projection would be mirrored or infinite).
 bool projectCorners(const glm::mat4& vp, const glm::mat4& model, glm::vec3 eye, float nearPlane, glm::vec3 position,
                     const glm::vec3 (&corners)[4], glm::vec3 (&out)[4]);
+// The same past the distance test, with VP x MODEL and VP x (position, 0)
+// given: h = vpModel x (corner, 1) + vpPosition.
+bool projectCorners(const glm::mat4& vpModel, glm::vec4 vpPosition, const glm::vec3 (&corners)[4],
+                    glm::vec3 (&out)[4]);
 
 // Distance from a point to a rectangle, 0 inside it or on its edge.
 float distanceToRect(glm::ivec2 point, const glm::ivec4& rect);

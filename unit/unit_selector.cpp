@@ -24,6 +24,11 @@ namespace {
 
 bool selectable(const Unit& u) { return !u.isDeleted() && u.canBeSelected; }
 
+// Unit::getScreenRect with the window's size read once per query.
+glm::ivec4 screenRect(const Unit& u, glm::ivec2 windowSize) {
+    return UnitSimulation::screenRect(u.screenCorners[0], u.screenCorners[1], u.screenCorners[2], windowSize);
+}
+
 void enableDepthTest() { glEnable(GL_DEPTH_TEST); }
 
 void drawRectangles(const std::vector<glm::ivec4>& list, bool filled, glm::vec4 color, glm::ivec2 viewport) {
@@ -44,18 +49,23 @@ UnitSelector::UnitSelector(const std::shared_ptr<Window>& window, std::shared_pt
 }
 
 void UnitSelector::project(Camera& camera) {
-    const glm::mat4 model = unitManager->getModelMatrix(camera);
     const glm::mat4& vp = camera.viewProjection;
+    const glm::mat4 vpModel = vp * unitManager->getModelMatrix(camera);
+    const glm::vec3 eye = camera.currentPosition;
     const float nearPlane = unitManager->renderData.elementNearPlane;
-    for (const std::shared_ptr<Unit>& u : unitManager->getAllElements()) {
-        if (!selectable(*u)) {
-            u->screenProjected = false;
+    for (const std::shared_ptr<Unit>& u : unitManager->mergedUnits()) {
+        const glm::vec3 p = u->getPosition3();
+        u->screenProjected = selectable(*u) && glm::distance(eye, p) > nearPlane &&
+                             UnitSelection::projectCorners(vpModel, vp * glm::vec4(p, 0.0f), u->quad.corners,
+                                                           u->screenCorners);
+        if (!u->screenProjected)
             for (glm::vec3& c : u->screenCorners) c = glm::vec3(0.0f);
-            continue;
-        }
-        u->screenProjected = UnitSelection::projectCorners(vp, model, camera.currentPosition, nearPlane,
-                                                           u->getPosition3(), u->quad.corners, u->screenCorners);
     }
+}
+
+glm::ivec2 UnitSelector::windowSize() {
+    const std::shared_ptr<Window> window = unitManager->getWindow();
+    return window ? window->getLastKnownSize() : glm::ivec2(0);
 }
 
 InGameText& UnitSelector::textElement() {
@@ -122,19 +132,20 @@ void UnitSelector::render(Camera* camera) {
 }
 
 std::shared_ptr<Unit> UnitSelector::getSelectableUnit(glm::ivec2 point, float maxDistance) {
-    std::vector<UnitSelection::PickCandidate> found;
-    const std::vector<std::shared_ptr<Unit>> passing = unitManager->filter([&](const std::shared_ptr<Unit>& u) {
-        if (!selectable(*u) || !u->screenProjected) return false;
-        const float d = UnitSelection::distanceToRect(point, u->getScreenRect());
-        if (!UnitSelection::withinDistance(d, maxDistance)) return false;
-        found.push_back({d, u->screenCorners[0].z});
-        return true;
-    });
-    if (passing.empty()) return nullptr;
-    size_t best = 0;
-    for (size_t i = 1; i < passing.size(); ++i)
-        if (UnitSelection::replaces(found[i], found[best])) best = i;
-    return passing[best];
+    const glm::ivec2 size = windowSize();
+    const std::shared_ptr<Unit>* best = nullptr;
+    UnitSelection::PickCandidate bestPick{0.0f, 0.0f};
+    for (const std::shared_ptr<Unit>& u : unitManager->mergedUnits()) {
+        if (!selectable(*u) || !u->screenProjected) continue;
+        const UnitSelection::PickCandidate c{UnitSelection::distanceToRect(point, screenRect(*u, size)),
+                                             u->screenCorners[0].z};
+        if (!UnitSelection::withinDistance(c.distance, maxDistance)) continue;
+        if (!best || UnitSelection::replaces(c, bestPick)) {
+            best = &u;
+            bestPick = c;
+        }
+    }
+    return best ? *best : nullptr;
 }
 
 void UnitSelector::select(const glm::ivec4& rect, bool add, const Filter& filter) {
@@ -145,11 +156,12 @@ void UnitSelector::select(const glm::ivec4& rect, bool add, const Filter& filter
         return filter(u);
     });
     const std::vector<std::shared_ptr<Unit>> current = getSelection();
+    const glm::ivec2 size = windowSize();
     for (const std::shared_ptr<Unit>& u : candidates) {
         // The filter may have deleted units or made them unselectable.
         if (!selectable(*u) || !u->screenProjected) continue;
         if (std::find(current.begin(), current.end(), u) != current.end()) continue;
-        if (UnitSelection::overlaps(rect, u->getScreenRect())) selection.push_back(u);
+        if (UnitSelection::overlaps(rect, screenRect(*u, size))) selection.push_back(u);
     }
 }
 

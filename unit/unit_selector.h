@@ -83,5 +83,6 @@ public:
 
 private:
     void project(Camera& camera);
+    glm::ivec2 windowSize();
     InGameText& textElement();
 };
