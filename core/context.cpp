@@ -7,6 +7,7 @@
 
 #include <SDL_image.h>
 
+#include "core/heap.h"
 #include "opengl/gl_context.h"
 
 namespace {
@@ -32,6 +33,7 @@ std::shared_ptr<SdlSession> SdlSession::acquire() {
 
 Context::Context() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    retainFreedHeap();
     SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Initializing Zirv Engine");
     if (!SDL_GetHint("SDL_WINDOWS_DPI_AWARENESS")) SDL_SetHint("SDL_WINDOWS_DPI_AWARENESS", "permonitorv2");
     if (SDL_Init(SDL_INIT_VIDEO) < 0) throw std::runtime_error(std::string("SDL could not initialize! ") + SDL_GetError());

@@ -75,16 +75,23 @@ def orbit_camera(window, terrain, events, timers):
     return camera
 
 
-def main():
-    args = arguments(__doc__)
+def orbit_scene():
+    """A 1024 x 768 window with the generated terrain under an orbiting camera,
+    closing on Escape; returns (context, window, terrain, event manager)."""
     ctx = z.Context()
     window = z.Window_(z.iVec2(1024, 768))
     terrain = make_terrain(window)
     events = window.create(z.EventManager_)
     events.create(CloseOnEscape)
     orbit_camera(window, terrain, events, window.create(z.TimerManager))
+    return ctx, window, terrain, events
+
+
+def main():
+    args = arguments(__doc__)
+    ctx, window, terrain, events = orbit_scene()
     window.run(args.steps)
-    del terrain, window, ctx
+    del terrain, events, window, ctx
 
 
 if __name__ == "__main__":

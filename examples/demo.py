@@ -5,9 +5,10 @@ close button); headless (the offscreen video driver) it runs a bounded number
 of simulation steps. Either way it prints frame statistics at the end.
 
 Controls: arrow keys or WASD move the camera, the mouse wheel zooms, the right
-mouse button held turns it, Escape quits. A left click selects a walker, a
-left drag selects those in the rectangle, a right click sends the selection
-there, Space brings the camera back to it.
+mouse button held turns it, E toggles terrain editing (see demo_editor.py),
+Escape quits. Outside editing, a left click selects a walker, a left drag
+selects those in the rectangle, a right click sends the selection there, and
+Space brings the camera back to it.
 """
 import argparse
 import os
@@ -19,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import zirvengine as z  # noqa: E402
 from camera import orbit_camera  # noqa: E402
 from common import CloseOnEscape, arguments  # noqa: E402
+from demo_editor import terrain_editor  # noqa: E402
 from demo_units import add_units  # noqa: E402
 from demo_selection import add_selection  # noqa: E402
 from terrain import make_terrain  # noqa: E402
@@ -66,7 +68,8 @@ def main():
     ui = add_overlay(window)
     timers = window.create(z.TimerManager)
     camera = orbit_camera(window, terrain, events, timers)
-    add_selection(window, walkers, camera, events, timers, show=args.show_selection)
+    editor = terrain_editor(window, terrain, events)
+    add_selection(window, walkers, camera, events, timers, editor=editor, show=args.show_selection)
     stats = Stats(window, timers)
     add_ui_extras(window, ui, timers)
 

@@ -25,13 +25,16 @@ def position(event):
 
 
 class SelectionControls(z.EventListener_):
-    def __init__(self, manager, selector, camera):
+    def __init__(self, manager, selector, camera, editor=None):
         z.EventListener_.__init__(self, manager)
         self.selector = selector
         self.camera = camera
+        self.editor = editor
         self.start = None
 
     def handleEvent_(self, window, event):
+        if self.editor is not None and self.editor.editing:
+            return False   # the mouse edits the terrain
         kind = field(event, 0, signed=False)
         sel = self.selector
         if kind == z.EVENT_CLICK:
@@ -67,6 +70,8 @@ class SelectionControls(z.EventListener_):
 
     def command(self, x, y):
         """A right click: the selection walks to the terrain point under (x, y) and stays there."""
+        if self.editor is not None and self.editor.editing:
+            return
         selection = self.selector.selection
         if not selection:
             return
@@ -76,16 +81,17 @@ class SelectionControls(z.EventListener_):
         self.selector.moveSelection(target)
 
 
-def add_selection(window, walkers, camera, events, timers, show=False):
-    """A UnitSelector over the walkers, its mouse and key controls, and the
-    right click of the camera's OrbitControls as the move command."""
+def add_selection(window, walkers, camera, events, timers, editor=None, show=False):
+    """A UnitSelector over the walkers, its mouse and key controls (idle while
+    the terrain `editor` edits), and the right click of the camera's
+    OrbitControls as the move command."""
     selector = window.create(z.UnitSelector, walkers.units)
     for i, walker in enumerate(walkers.walkers):
         walker.canBeSelected = True
         walker.displayableText = f"Walker {i + 1}"
         walker.displayablePercentageValue = walkers.random.uniform(35.0, 100.0)
         walker.displayableValueColor = z.Vec4(0.2, 0.85, 0.3, 1.0)
-    mouse = events.create(SelectionControls, selector, camera)
+    mouse = events.create(SelectionControls, selector, camera, editor)
     controls = next(e for e in events.getElements() if isinstance(e, OrbitControls))
     controls.on_click = mouse.command
     if show:

@@ -24,6 +24,7 @@ void bindTimer(pybind11::module_& m);            // Timer
 void bindTimerManager(pybind11::module_& m);     // TimerManager
 void bindEvents(pybind11::module_& m);           // SDL_Event, EventListener_, EventManager_, the EVENT_* constants
 void bindHeightmapCamera(pybind11::module_& m);   // HeightmapCamera (right after Heightmap)
+void bindHeightmapSelector(pybind11::module_& m); // HeightmapSelector (right after HeightmapCamera)
 void bindUnitAssets(pybind11::module_& m);       // UnitAsset, AnimatedUnitAsset
 void bindUnitManager(pybind11::module_& m);      // UnitManager
 void bindUnitSelector(pybind11::module_& m);     // UnitSelector (after the interface classes)

@@ -24,6 +24,7 @@ PYBIND11_MODULE(zirvengine, m) {
     bindEvents(m);
     Heightmap::pythonBind(m);
     bindHeightmapCamera(m);
+    bindHeightmapSelector(m);
     Unit::pythonBind(m);
     bindUnitAssets(m);
     bindUnitManager(m);
