@@ -4,7 +4,8 @@
 // window. The quads use the engine's vertex layout (five attribute blocks,
 // 48 floats per unit, rebuilt and uploaded every frame, six indices each).
 // PASSES 1 draws them once with blending; 2 draws an opaque pass and then a
-// blended one, as the engine does. Prints milliseconds per frame.
+// blended one, as the engine does. Prints milliseconds per frame: wall
+// time and CPU time of the process (every thread).
 //
 //   bench_bare_units N PASSES FRAMES [WIDTH HEIGHT]
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -223,9 +225,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) frame(i);  // warm-up
     glFinish();
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpu = std::clock();  // the process: every thread of the rasterizer too
     for (int i = 0; i < frames; ++i) frame(i);
     glFinish();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.6f\n", ms / frames);
+    const double cpuMs = 1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC;
+    std::printf("%.6f %.6f\n", ms / frames, cpuMs / frames);
     return 0;
 }

@@ -3,7 +3,9 @@ terrain at 1024 x 768, against a bare C++ program drawing the same quads
 (one blended pass, and the engine's two passes) and against pygame and
 pyglet moving as many sprites. All rows run in this one run, on one X server
 (an Xvfb of its own when there is no DISPLAY); each figure is the median of
-the repeats, and the ratios compare figures of this run only.
+the repeats, and the ratios compare figures of this run only. Besides the
+frame time it reports the CPU time of each process (all its threads), which
+varies less than wall time on a shared machine.
 
     ./scripts/bench unit_drawing
     ./scripts/run bench/unit_drawing.py [--counts 1000 10000] [--repeats 3]
@@ -91,13 +93,14 @@ def engine_row(n, frames):
     marks = []
 
     def frame():
-        marks.append(time.perf_counter())
+        marks.append((time.perf_counter(), time.process_time()))
         if len(marks) > warm + frames:
             window.close()
 
     window.create(z.TimerManager).addAbsoluteTimer(frame, 0.0, True)
     window.run()
-    print(f"{(marks[-1] - marks[warm]) * 1000 / frames:.6f}")
+    (wall0, cpu0), (wall1, cpu1) = marks[warm], marks[-1]
+    print(f"{(wall1 - wall0) * 1000 / frames:.6f} {(cpu1 - cpu0) * 1000 / frames:.6f}")
     del units, terrain, window, ctx
 
 
@@ -121,14 +124,18 @@ class Server:
         if not shutil.which("Xvfb"):
             raise SystemExit("no DISPLAY and no Xvfb")
         self.display = os.environ.get("ZIRV_XVFB_DISPLAY") or free_display()
+        if os.path.exists(f"/tmp/.X{self.display[1:]}-lock"):
+            raise SystemExit(f"display {self.display} is in use")
         self.process = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        lock = f"/tmp/.X11-unix/X{self.display[1:]}"
+        socket = f"/tmp/.X11-unix/X{self.display[1:]}"
         for _ in range(100):
-            if os.path.exists(lock):
+            if os.path.exists(socket) or self.process.poll() is not None:
                 break
             time.sleep(0.05)
         time.sleep(0.3)
+        if self.process.poll() is not None:
+            raise SystemExit(f"Xvfb {self.display} did not start")
 
     def close(self):
         if self.process:
@@ -140,7 +147,39 @@ def run(command, env):
     out = subprocess.run(command, env=env, capture_output=True, text=True, timeout=900)
     if out.returncode != 0:
         raise RuntimeError(f"{' '.join(command)} failed ({out.returncode}): {out.stderr.strip()[-600:]}")
-    return float(out.stdout.strip().splitlines()[-1])
+    wall, cpu = out.stdout.strip().splitlines()[-1].split()
+    return float(wall), float(cpu)
+
+
+def report(results, names, repeats):
+    for k, what in ((0, "frame time"), (1, "CPU time of the process (all threads)")):
+        print(f"\n{what}, ms per frame, median of {repeats} ({W}x{H}, {CELLS}^2 terrain)")
+        print(f"{'units':>8}" + "".join(f"{name:>14}" for name in names))
+        for n, r in results.items():
+            print(f"{n:>8}" + "".join(f"{r[name][k]:>14.2f}" for name in names))
+        print(f"engine / other, {what} (below 1: the engine is faster)")
+        print(f"{'units':>8}" + "".join(f"{name:>14}" for name in names[1:]))
+        for n, r in results.items():
+            print(f"{n:>8}" + "".join(f"{r['engine'][k] / r[name][k]:>14.2f}" for name in names[1:]))
+        if 0 in results:
+            base = results[0]
+            print(f"the units' share, {what}: ms over the same row without units")
+            print(f"{'units':>8}{'engine':>14}{'bare 2-pass':>14}{'ratio':>14}")
+            for n, r in results.items():
+                if n == 0:
+                    continue
+                e, b = r["engine"][k] - base["engine"][k], r["bare 2-pass"][k] - base["bare 2-pass"][k]
+                ratio = f"{e / b:.2f}" if b > 0.05 * r["bare 2-pass"][k] else "(noise)"
+                print(f"{n:>8}{e:>14.2f}{b:>14.2f}{ratio:>14}")
+    goals = [(10000, "pygame", 1.0, "ahead of pygame"), (10000, "pyglet", 1.0, "ahead of pyglet"),
+             (10000, "bare 2-pass", 1.2, "within 1.2x of the bare two-pass program"),
+             (1000, "bare 2-pass", 1.1, "within 1.1x of the bare two-pass program")]
+    print("\ngoals (frame time; CPU time in brackets)")
+    for n, name, limit, text in goals:
+        if n in results:
+            wall, cpu = (results[n]["engine"][k] / results[n][name][k] for k in (0, 1))
+            met = wall < limit if limit == 1.0 else wall <= limit
+            print(f"{n} units, {text}: {wall:.2f} ({cpu:.2f}) -> {'met' if met else 'not met'}")
 
 
 def main():
@@ -168,46 +207,19 @@ def main():
             "pygame": lambda n: [SYSTEM_PYTHON, os.path.join(peers, "sprites_pygame.py"), str(n), str(frames_for(n))],
             "pyglet": lambda n: [SYSTEM_PYTHON, os.path.join(peers, "sprites_pyglet.py"), str(n), str(frames_for(n))],
         }
-        results = {}
+        results = {}  # count -> row -> (wall ms, CPU ms) per frame
         for n in args.counts:
             samples = {name: [] for name in rows}
             # Rows alternate within each repeat, so that drift of the machine spreads over all of them.
             for _ in range(args.repeats):
                 for name, command in rows.items():
                     samples[name].append(run(command(n), env))
-            results[n] = {name: statistics.median(v) for name, v in samples.items()}
-            print(f"{n:>7} units: " + ", ".join(f"{name} {ms:.2f} ms" for name, ms in results[n].items()), flush=True)
+            results[n] = {name: tuple(statistics.median(s[k] for s in v) for k in (0, 1))
+                          for name, v in samples.items()}
+            print(f"{n:>7} units: " + ", ".join(f"{name} {r[0]:.2f} ms" for name, r in results[n].items()), flush=True)
     finally:
         server.close()
-
-    print(f"\nms per frame, median of {args.repeats} ({W}x{H}, {CELLS}^2 terrain, llvmpipe)")
-    names = list(rows)
-    print(f"{'units':>8}" + "".join(f"{name:>14}" for name in names))
-    for n, r in results.items():
-        print(f"{n:>8}" + "".join(f"{r[name]:>14.2f}" for name in names))
-    print("\nengine / other (below 1: the engine is faster)")
-    print(f"{'units':>8}" + "".join(f"{name:>14}" for name in names[1:]))
-    for n, r in results.items():
-        print(f"{n:>8}" + "".join(f"{r['engine'] / r[name]:>14.2f}" for name in names[1:]))
-    if 0 in results:
-        base = results[0]
-        print("\nthe units' share: ms over the same row without units")
-        print(f"{'units':>8}{'engine':>14}{'bare 2-pass':>14}{'ratio':>14}")
-        for n, r in results.items():
-            if n == 0:
-                continue
-            e, b = r["engine"] - base["engine"], r["bare 2-pass"] - base["bare 2-pass"]
-            ratio = f"{e / b:.2f}" if b > 0.05 * r["bare 2-pass"] else "(noise)"
-            print(f"{n:>8}{e:>14.2f}{b:>14.2f}{ratio:>14}")
-    goals = [(10000, "pygame", 1.0, "ahead of pygame"), (10000, "pyglet", 1.0, "ahead of pyglet"),
-             (10000, "bare 2-pass", 1.2, "within 1.2x of the bare two-pass program"),
-             (1000, "bare 2-pass", 1.1, "within 1.1x of the bare two-pass program")]
-    print()
-    for n, name, limit, text in goals:
-        if n in results:
-            ratio = results[n]["engine"] / results[n][name]
-            met = ratio < limit if limit == 1.0 else ratio <= limit
-            print(f"{n} units, {text}: {ratio:.2f} -> {'met' if met else 'not met'}")
+    report(results, list(rows), args.repeats)
     return 0
 
 

@@ -215,6 +215,9 @@ void Window::closeWindow() {
     if (sdlWindow) lastKnownSize = getWindowSize();
     // The context ends with the loop, whichever window made it.
     glContext.end();
-    if (sdlWindow) SDL_DestroyWindow(sdlWindow);
+    if (sdlWindow) {
+        lastKnownSize = getWindowSize();
+        SDL_DestroyWindow(sdlWindow);
+    }
     sdlWindow = nullptr;
 }

@@ -44,7 +44,19 @@ Sizes checkedSizes(glm::ivec2 nbCells);
 void checkSize(size_t size, int64_t expected);
 
 // Bilinear height at p; 0 outside the cells (NaN counts as outside).
-float bilinearHeight(const float* heights, glm::ivec2 nbVertices, glm::vec2 p);
+// Inline: the unit step samples it once per unit.
+inline float bilinearHeight(const float* heights, glm::ivec2 nbVertices, glm::vec2 p) {
+    if (!(p.x >= 0.0f && p.y >= 0.0f && p.x < static_cast<float>(nbVertices.x - 1) &&
+          p.y < static_cast<float>(nbVertices.y - 1)))
+        return 0.0f;
+    const int i = static_cast<int>(p.x), j = static_cast<int>(p.y);
+    const float fx = p.x - static_cast<float>(i), fy = p.y - static_cast<float>(j);
+    const float* h0 = heights + int64_t(i) * nbVertices.y + j;  // h(i, j), h(i, j + 1)
+    const float* h1 = h0 + nbVertices.y;                       // h(i + 1, j), h(i + 1, j + 1)
+    const float a = h0[0] * (1.0f - fx) + h1[0] * fx;
+    const float b = h0[1] * (1.0f - fx) + h1[1] * fx;
+    return a * (1.0f - fy) + b * fy;
+}
 
 glm::vec3 vertexNormal(const float* heights, glm::ivec2 nbVertices, int x, int y);
 glm::vec3 cellNormal(const float* heights, glm::ivec2 nbVertices, int x, int y);

@@ -20,16 +20,15 @@ out float light;
 // on, relative to flat ground, which leaves them as drawn.
 const vec3 lightDirection = vec3(0.3713907, 0.5570860, 0.7427813);
 const float ambient = 0.35;
+const float flatGround = ambient + (1.0 - ambient) * 0.7427813;
 
 void main() {
     texCoord = vec3(uv, layer);
-    light = 1.0;
-    float n = length(normal);
-    if (n > 0.0) {
-        float diffuse = max(dot(normal / n, lightDirection), 0.0);
-        light = min((ambient + (1.0 - ambient) * diffuse) / (ambient + (1.0 - ambient) * lightDirection.z), 1.0);
-    }
-    if (distance(worldPosition, camPos) < elementNearPlane) {
+    float n2 = dot(normal, normal);
+    float diffuse = n2 > 0.0 ? max(dot(normal, lightDirection), 0.0) * inversesqrt(n2) : lightDirection.z;
+    light = min((ambient + (1.0 - ambient) * diffuse) / flatGround, 1.0);
+    vec3 toCamera = worldPosition - camPos;
+    if (dot(toCamera, toCamera) < elementNearPlane * elementNearPlane) {
         gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
         return;
     }

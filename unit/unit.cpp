@@ -60,6 +60,7 @@ Unit::~Unit() { pool->release(slot); }
 void Unit::deleteElement() {
     if (!deleted) {
         py::object callback = std::move(animationEndCallback);
+        state().hasEndCallback = false;
         onTargetOrDirectionSet.disable();
         onStoppedMoving.disable();
         onTeleported.disable();
@@ -150,6 +151,7 @@ void Unit::startAnimation(int32_t index, float speed, py::object callback) {
     s.currentFrameTimeMs = 0;
     s.animPaused = false;
     s.animationSpeed = speed;
+    s.hasEndCallback = static_cast<bool>(callback);
     // The running callable (when this is called from it) is held by its caller.
     py::object released = std::exchange(animationEndCallback, std::move(callback));
 }

@@ -16,39 +16,71 @@ using namespace UnitSimulation;
 
 namespace {
 
-// The animation timing of the last (asset, layer, speed) seen: neighbouring
-// units mostly share it. Forgotten after every Python call, which may change
-// the asset.
-class TimingCache {
+// The units' objects as the step reaches them. The unit being handled is held
+// while Python runs, so a callback may delete it.
+class ManagerHost final : public StepHost {
 public:
-    // False when the unit's clock cannot advance: no such layer, no frame per
-    // orientation, or a speed that gives no frame duration.
-    bool get(const State& s, AnimationTiming& timing) {
-        const int32_t layer = saturatingCast<int32_t>(double(s.layer));
-        if (!(s.animation == asset && layer == this->layer && s.animationSpeed == speed)) {
-            asset = s.animation;
-            this->layer = layer;
-            speed = s.animationSpeed;
-            usable = compute();
-        }
-        timing = this->timing;
-        return usable;
+    explicit ManagerHost(UnitManager& manager) : manager(manager), pool(*manager.pool) {}
+
+    bool followed(size_t slot, bool& valid, glm::vec2& position, glm::vec2& velocity) override {
+        Unit* unit = hold(slot);
+        if (!unit) return false;
+        TargetInterface* t = unit->target.get();
+        valid = t && t->isValid();
+        if (t) position = t->getPosition(), velocity = t->getVelocity();
+        return true;
     }
-    void forget() { asset = nullptr; }
+    bool stop(size_t slot) override {
+        Unit* unit = hold(slot);
+        if (unit) unit->stopMoving();
+        return unit != nullptr;
+    }
+    void dropTarget(size_t slot) override {
+        if (Unit* unit = hold(slot)) std::shared_ptr<TargetInterface> released = std::move(unit->target);
+    }
+    bool teleported(size_t slot, glm::vec2 beforeWrap) override {
+        Unit* unit = hold(slot);
+        if (unit && !unit->onTeleported.callbacks.empty())
+            unit->onTeleported.broadcast(py::reinterpret_steal<py::args>(py::make_tuple(beforeWrap).release()));
+        return unit != nullptr;
+    }
+    bool animationEnded(size_t slot) override {
+        Unit* unit = hold(slot);
+        if (!unit) return false;
+        if (const py::object callback = unit->animationEndCallback) ut::callWithoutArguments(callback);
+        return true;
+    }
+    bool timing(const State& s, AnimationTiming& t) override {
+        const AnimatedUnitAsset& asset = *s.animation;
+        const int32_t layer = saturatingCast<int32_t>(double(s.layer));
+        if (layer < 0 || layer >= asset.getLayerCount()) return false;
+        t.frames = asset.getNbSteps(layer);
+        t.replayDelay = asset.getReplayDelay(layer);
+        return t.frames > 0 && frameDuration(asset.getFrameDurationMs(layer), s.animationSpeed, t.frameMs);
+    }
+    Terrain terrain() override {
+        terrainOwner = manager.heightmap;  // keeps the view's arrays alive
+        return manager.terrainView();
+    }
+    bool wrap() override { return manager.unitsCanWrapAroundWorld; }
 
 private:
-    bool compute() {
-        if (layer < 0 || layer >= asset->getLayerCount()) return false;
-        timing.frames = asset->getNbSteps(layer);
-        timing.replayDelay = asset->getReplayDelay(layer);
-        return timing.frames > 0 && frameDuration(asset->getFrameDurationMs(layer), speed, timing.frameMs);
+    // The unit of a slot, held until another slot is asked for; none once it
+    // is being destroyed.
+    Unit* hold(size_t slot) {
+        if (slot != heldSlot || !held) {
+            Unit* owner = pool.owners[slot];
+            held = owner ? owner->weak_from_this().lock() : nullptr;
+            heldSlot = slot;
+        }
+        return held.get();
     }
 
-    const AnimatedUnitAsset* asset = nullptr;
-    int32_t layer = 0;
-    float speed = 0.0f;
-    bool usable = false;
-    AnimationTiming timing;
+    UnitManager& manager;
+    Pool& pool;
+    std::shared_ptr<Heightmap> terrainOwner;
+    std::shared_ptr<Unit> held;
+    size_t heldSlot = 0;
 };
 
 }  // namespace
@@ -134,74 +166,7 @@ Terrain UnitManager::terrainView() const {
 
 void UnitManager::updateSimulation(int32_t ms) {
     syncPool();
-    const float dt = static_cast<float>(ms) / 1000.0f;
-    std::shared_ptr<Heightmap> terrainOwner = heightmap;  // kept for the pointers of the view
-    Terrain terrain = terrainView();
-    TimingCache timings;
-    // After a Python call: the terrain, the pool's storage and the assets may
-    // have changed.
-    const auto refresh = [&] {
-        terrainOwner = heightmap;
-        terrain = terrainView();
-        timings.forget();
-    };
-    Pool& p = *pool;
-    const size_t n = p.listed;
-    for (size_t i = 0; i < n; ++i) {
-        Unit* owner = p.owners[i];
-        if (!owner) continue;
-        // The unit object, held while Python runs; none once it is being destroyed.
-        std::shared_ptr<Unit> unit;
-        const auto hold = [&] {
-            if (!unit) unit = owner->weak_from_this().lock();
-            return unit != nullptr;
-        };
-        float moveSpeed = p.states[i].speed;
-
-        if (p.states[i].target != TargetKind::None) {
-            bool valid = true;
-            glm::vec2 position = p.states[i].targetPoint, velocity(0.0f);
-            if (p.states[i].target == TargetKind::Unit) {
-                if (!hold()) continue;
-                TargetInterface* t = unit->target.get();
-                valid = t && t->isValid();
-                if (t) position = t->getPosition(), velocity = t->getVelocity();
-            }
-            const TargetAction action = followTarget(p.states[i], valid, position, velocity, moveSpeed);
-            if (action != TargetAction::None) {
-                if (!hold()) continue;
-                unit->stopMoving();
-                refresh();
-                p.states[i].stopOnReachTarget = false;
-                if (action == TargetAction::StopAndDrop) {
-                    p.states[i].target = TargetKind::None;
-                    std::shared_ptr<TargetInterface> released = std::move(unit->target);
-                }
-            }
-        }
-
-        const MoveResult moved = move(p.states[i], moveSpeed, dt, terrain, unitsCanWrapAroundWorld);
-        if (moved.refused || moved.wrapped) {
-            if (!hold()) continue;
-            if (moved.refused) unit->stopMoving();
-            if (moved.wrapped && !unit->onTeleported.callbacks.empty())
-                unit->onTeleported.broadcast(py::reinterpret_steal<py::args>(py::make_tuple(moved.beforeWrap).release()));
-            refresh();
-        }
-
-        State& s = p.states[i];
-        AnimationTiming timing;
-        if (!s.animation || s.animationSpeed == 0.0f || s.animPaused || !timings.get(s, timing)) continue;
-        if (advanceAnimation(s, timing, ms) == AnimationStep::Ended) {
-            if (owner->animationEndCallback) {
-                if (!hold()) continue;
-                const py::object callback = unit->animationEndCallback;
-                ut::callWithoutArguments(callback);
-                refresh();
-            }
-            // A callable that started an animation has set the clock itself.
-            if (p.states[i].currentFrameTimeMs != 0) replayAnimation(p.states[i], timing);
-        }
-    }
+    ManagerHost host(*this);
+    UnitSimulation::step(*pool, host, ms);
     rebuildVisibilityGrids();
 }

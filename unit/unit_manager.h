@@ -77,6 +77,8 @@ public:
 
     // Line of sight a unit of this type takes when its type is set.
     float getDefaultLineOfSight(int32_t type) const;
+    // The terrain as the step reads it.
+    UnitSimulation::Terrain terrainView() const;
 
     // The step treats a missing terrain (C++ only: Python cannot set one) as
     // having no navigable cell.
@@ -100,7 +102,6 @@ private:
     void upload();
     // Puts the listed units first in the pool, in list order.
     void syncPool();
-    UnitSimulation::Terrain terrainView() const;
     // Visibility: a new unit joins the grids; the grids are rebuilt after
     // every step.
     void enterVisibilityGrids(const std::shared_ptr<Unit>& unit) {}

@@ -37,6 +37,14 @@ float Terrain::height(glm::vec2 p) const {
     return exists && heights ? HeightmapMesh::bilinearHeight(heights, nbVertices, p) : 0.0f;
 }
 
+void Terrain::prefetch(glm::vec2 p) const {
+    const glm::vec2 s = size();
+    if (!heights || !(p.x >= 0.0f && p.y >= 0.0f && p.x < s.x && p.y < s.y)) return;
+    const float* h0 = heights + int64_t(static_cast<int>(p.x)) * nbVertices.y + static_cast<int>(p.y);
+    __builtin_prefetch(h0);
+    __builtin_prefetch(h0 + nbVertices.y);
+}
+
 glm::vec2 normalizedOrZero(glm::vec2 v) {
     if (v.x == 0.0f && v.y == 0.0f) return glm::vec2(0.0f);
     const float squared = glm::dot(v, v);
@@ -126,6 +134,98 @@ void replayAnimation(State& s, const AnimationTiming& timing) {
     const int64_t frame = frameMs != 0 ? v / frameMs : 0;
     s.currentAnimFrame = toInt32(frame);
     s.currentFrameTimeMs = toInt32(v - frame * frameMs);
+}
+
+namespace {
+
+// The timing of the last (asset, layer, speed) asked for: neighbouring units
+// mostly share it.
+class TimingCache {
+public:
+    bool get(StepHost& host, const State& s, AnimationTiming& timing) {
+        if (!(valid && s.animation == asset && s.layer == layer && s.animationSpeed == speed)) {
+            asset = s.animation;
+            layer = s.layer;
+            speed = s.animationSpeed;
+            usable = host.timing(s, this->timing);
+            valid = true;
+        }
+        timing = this->timing;
+        return usable;
+    }
+    void forget() { valid = false; }
+
+private:
+    const AnimatedUnitAsset* asset = nullptr;
+    float layer = 0.0f;
+    float speed = 0.0f;
+    bool valid = false;
+    bool usable = false;
+    AnimationTiming timing;
+};
+
+}  // namespace
+
+// Flattened: the stages above are inlined into the loop.
+[[gnu::flatten]] void step(Pool& pool, StepHost& host, int32_t ms) {
+    const float dt = static_cast<float>(ms) / 1000.0f;
+    Terrain terrain = host.terrain();
+    bool wrap = host.wrap();
+    TimingCache timings;
+    // After a call that may have run Python.
+    const auto refresh = [&] {
+        terrain = host.terrain();
+        wrap = host.wrap();
+        timings.forget();
+    };
+    const size_t n = pool.listed;
+    // Units barely move in a step: the heights a unit a few places ahead
+    // will sample are those around where it stands now.
+    constexpr size_t ahead = 16;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + ahead < n) terrain.prefetch(glm::vec2(pool.states[i + ahead].position));
+        if (!pool.owners[i]) continue;
+        // Records are reached by index: Python may create units, which can
+        // move the array.
+        float moveSpeed = pool.states[i].speed;
+
+        if (pool.states[i].target != TargetKind::None) {
+            bool valid = true;
+            glm::vec2 position = pool.states[i].targetPoint, velocity(0.0f);
+            if (pool.states[i].target == TargetKind::Unit && !host.followed(i, valid, position, velocity)) continue;
+            const TargetAction action = followTarget(pool.states[i], valid, position, velocity, moveSpeed);
+            if (action != TargetAction::None) {
+                const bool alive = host.stop(i);
+                refresh();
+                if (!alive) continue;
+                pool.states[i].stopOnReachTarget = false;
+                if (action == TargetAction::StopAndDrop) {
+                    pool.states[i].target = TargetKind::None;
+                    host.dropTarget(i);
+                }
+            }
+        }
+
+        const MoveResult moved = move(pool.states[i], moveSpeed, dt, terrain, wrap);
+        if (moved.refused || moved.wrapped) {
+            const bool alive = (!moved.refused || host.stop(i)) && (!moved.wrapped || host.teleported(i, moved.beforeWrap));
+            refresh();
+            if (!alive) continue;
+        }
+
+        State& s = pool.states[i];
+        AnimationTiming timing;
+        if (!s.animation || s.animationSpeed == 0.0f || s.animPaused || !timings.get(host, s, timing)) continue;
+        if (advanceAnimation(s, timing, ms) == AnimationStep::Ended) {
+            if (s.hasEndCallback) {
+                const bool alive = host.animationEnded(i);
+                refresh();
+                if (!alive) continue;
+            }
+            // A callable that started an animation has set the clock itself.
+            if (pool.states[i].currentFrameTimeMs != 0) replayAnimation(pool.states[i], timing);
+        }
+    }
 }
 
 int32_t toInt32(int64_t value) {

@@ -3,12 +3,13 @@
 //
 // Every unit keeps the state the simulation step reads and writes in one
 // 64-byte record of its manager's pool, so one step walks a flat array
-// instead of chasing a pointer per unit. The functions below work on one
-// record; whatever needs the unit object itself (broadcasts, the end callable,
-// a followed unit) is reported back to the caller, which does it between the
-// stages in the same order. All integer arithmetic that scripts can push to
-// extremes (frame times, speeds, frame indices) runs in 64 bits and saturates
-// where it is stored; non-finite positions are refused as outside the terrain.
+// instead of chasing a pointer per unit. step() runs the whole loop; the
+// stage functions below work on one record. Whatever needs the unit object
+// itself (broadcasts, the end callable, a followed unit) goes through a
+// StepHost, between the stages and in their order. All integer arithmetic
+// that scripts can push to extremes (frame times, speeds, frame indices) runs
+// in 64 bits and saturates where it is stored; non-finite positions are
+// refused as outside the terrain.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,7 @@ struct State {
     TargetKind target = TargetKind::None;
     bool stopOnReachTarget = false;
     bool animPaused = false;
+    bool hasEndCallback = false;  // the unit's object holds one
     const AnimatedUnitAsset* animation = nullptr;  // owned by the unit
 };
 static_assert(sizeof(State) <= 64, "one unit's step state fits a cache line");
@@ -70,6 +72,8 @@ struct Terrain {
     // than the cell count reads as not navigable.
     bool navigable(glm::vec2 p) const;
     float height(glm::vec2 p) const;
+    // Asks the cache for the heights around p, ahead of height(p).
+    void prefetch(glm::vec2 p) const;
 };
 
 // Normalised, or (0, 0) for a zero vector.
@@ -112,6 +116,38 @@ bool frameDuration(int32_t baseFrameMs, float animationSpeed, int64_t& frameMs);
 enum class AnimationStep { Running, Ended };
 AnimationStep advanceAnimation(State& s, const AnimationTiming& timing, int32_t ms);
 void replayAnimation(State& s, const AnimationTiming& timing);
+
+// What one step needs from outside the pool: the units' own objects. Every
+// call names the unit by its slot; false means the unit is gone (its object
+// is being destroyed), and the step goes on with the next unit. Calls that
+// may run Python (stop, teleported, animationEnded) can change anything, so
+// the step asks for the terrain, the wrap flag and the animation timings again
+// after them.
+class StepHost {
+public:
+    // The unit that slot follows: whether it is still valid, where it is and
+    // how fast it moves.
+    virtual bool followed(size_t slot, bool& valid, glm::vec2& position, glm::vec2& velocity) = 0;
+    // Speed 0 and the stop broadcast.
+    virtual bool stop(size_t slot) = 0;
+    // Releases the unit's target object (the record's kind is reset already).
+    virtual void dropTarget(size_t slot) = 0;
+    virtual bool teleported(size_t slot, glm::vec2 beforeWrap) = 0;
+    // Calls the end callable of the unit's animation (asked only when the
+    // record says there is one).
+    virtual bool animationEnded(size_t slot) = 0;
+    // Timing of a running animation; false when its clock cannot advance.
+    virtual bool timing(const State& s, AnimationTiming& timing) = 0;
+    virtual Terrain terrain() = 0;
+    virtual bool wrap() = 0;
+
+protected:
+    ~StepHost() = default;
+};
+
+// One simulation step of ms milliseconds over the listed slots, in order:
+// target, move, animation for each unit.
+void step(Pool& pool, StepHost& host, int32_t ms);
 
 // --- unit arithmetic shared with the unit's own operations ---
 

@@ -2,7 +2,7 @@
 per-pixel alpha moving over a 1024 x 768 window, drawn as one batch a frame.
 Runs under the system Python with Debian's python3-pyglet.
 
-    python3 sprites_pyglet.py N FRAMES     -> milliseconds per frame
+    python3 sprites_pyglet.py N FRAMES     -> milliseconds per frame: wall, CPU (all threads)
 """
 import math
 import random
@@ -58,10 +58,10 @@ def main():
 
     for i in range(5):
         frame(i)
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), time.process_time()
     for i in range(count):
         frame(i)
-    print(f"{(time.perf_counter() - start) * 1000 / count:.6f}")
+    print(f"{(time.perf_counter() - start) * 1000 / count:.6f} {(time.process_time() - cpu) * 1000 / count:.6f}")
     window.close()
 
 

@@ -300,6 +300,20 @@ TEST_F(UnitFrames, SpriteDrawnWhereItsQuadProjects) {
     EXPECT_LT(project(*unit, {0, 0, 6}).z, 1.0f);
 }
 
+TEST_F(UnitFrames, UnitsNearerThanTheNearPlaneAreNotShown) {
+    auto unit = manager->add(std::make_shared<UnitAsset>(Color(250, 20, 200, 255), glm::ivec2(20, 30)), {8, 8});
+    struct Case {
+        float distance;  // from the unit's foot to the camera
+        bool shown;
+    };
+    for (const Case c : {Case{1.9f, false}, Case{2.1f, true}}) {
+        look({8 + c.distance, 8, 0.3f}, {0, 8, 0.3f});
+        frame();
+        const Rgb centre = color({size / 2, size / 2, 0});
+        EXPECT_EQ(sameColor(centre, {250, 20, 200}), c.shown) << c.distance;
+    }
+}
+
 TEST_F(UnitFrames, EightDirectionsAndTheirMirrors) {
     // Five stored directions, each with a left and a right colour; blocks
     // 5 to 7 are the mirrors of blocks 3 to 1, so their halves swap.

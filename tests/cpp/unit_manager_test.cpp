@@ -17,7 +17,6 @@ namespace {
 class UnitGL : public WindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
         terrain = std::make_shared<Heightmap>(window, glm::ivec2(9, 9));
         manager = std::make_shared<DirectUnitManager>(window, terrain);
     }

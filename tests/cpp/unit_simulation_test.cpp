@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -135,7 +138,9 @@ TEST(UnitMove, Moves) {
             EXPECT_NEAR(r.beforeWrap.x, c.beforeWrap.x, 1e-5);
             EXPECT_NEAR(r.beforeWrap.y, c.beforeWrap.y, 1e-5);
         }
-        if (!c.refused && c.direction != glm::vec2(0)) EXPECT_NEAR(s.position.z, c.to.x + 10 * c.to.y, 1e-3);
+        if (!c.refused && c.direction != glm::vec2(0)) {
+            EXPECT_NEAR(s.position.z, c.to.x + 10 * c.to.y, 1e-3);
+        }
     }
 }
 
@@ -247,7 +252,9 @@ TEST(UnitAnimation, ExtremesNeitherDivideByZeroNorOverflow) {
                 replayAnimation(s, c.timing);
         }
         EXPECT_EQ(s.currentAnimFrame, c.endFrame);
-        if (c.endTime >= 0) EXPECT_EQ(s.currentFrameTimeMs, c.endTime);
+        if (c.endTime >= 0) {
+            EXPECT_EQ(s.currentFrameTimeMs, c.endTime);
+        }
     }
 }
 
@@ -266,7 +273,9 @@ TEST(UnitAnimation, FrameDuration) {
     for (const Case& c : cases) {
         int64_t frameMs = 0;
         EXPECT_EQ(frameDuration(c.base, c.speed, frameMs), c.usable) << c.base << " at " << c.speed;
-        if (c.usable) EXPECT_EQ(frameMs, c.frameMs) << c.base << " at " << c.speed;
+        if (c.usable) {
+            EXPECT_EQ(frameMs, c.frameMs) << c.base << " at " << c.speed;
+        }
     }
     EXPECT_EQ(orientationCount(1), 1);
     EXPECT_EQ(orientationCount(0), 8);
@@ -330,4 +339,111 @@ TEST(UnitArithmetic, ScreenRect) {
     // Corners of points behind the camera saturate instead of converting undefined values.
     EXPECT_EQ(screenRect({inf, -inf, 0}, {NaN, 0, 0}, {0, inf, 0}, window),
               glm::ivec4(0, std::numeric_limits<int32_t>::max(), 0, std::numeric_limits<int32_t>::min()));
+}
+
+namespace {
+
+// Records what the step asks of the units' objects; `onStop` stands for a
+// Python callback run by a stop.
+class RecordingHost final : public StepHost {
+public:
+    RecordingHost(Pool& pool, const Grid& grid) : pool(pool), grid(grid) {}
+
+    bool followed(size_t slot, bool& valid, glm::vec2& position, glm::vec2& velocity) override {
+        log.push_back("followed " + std::to_string(slot));
+        valid = followedValid;
+        position = {5, 5};
+        return pool.owners[slot] != nullptr;
+    }
+    bool stop(size_t slot) override {
+        log.push_back("stop " + std::to_string(slot));
+        pool.states[slot].speed = 0.0f;
+        if (onStop) onStop(slot);
+        return pool.owners[slot] != nullptr;
+    }
+    void dropTarget(size_t slot) override { log.push_back("drop " + std::to_string(slot)); }
+    bool teleported(size_t slot, glm::vec2) override {
+        log.push_back("teleported " + std::to_string(slot));
+        return true;
+    }
+    bool animationEnded(size_t slot) override {
+        log.push_back("ended " + std::to_string(slot));
+        return true;
+    }
+    bool timing(const State&, AnimationTiming& t) override {
+        t = {5, 40, 0};
+        return true;
+    }
+    Terrain terrain() override { return grid.terrain; }
+    bool wrap() override { return wrapping; }
+
+    Pool& pool;
+    const Grid& grid;
+    bool followedValid = true;
+    bool wrapping = true;
+    std::function<void(size_t)> onStop;
+    std::vector<std::string> log;
+};
+
+Unit* const someUnit = reinterpret_cast<Unit*>(alignof(std::max_align_t));
+
+size_t addUnit(Pool& pool, const State& s) {
+    const uint32_t slot = pool.add(someUnit);
+    pool.states[slot] = s;
+    pool.listed = pool.states.size();
+    return slot;
+}
+
+}  // namespace
+
+TEST(UnitStep, StagesRunPerUnitInListOrder) {
+    Grid grid({{0, 4}});
+    Pool pool;
+    State arriving = at({5, 5}, {1, 0}, 2);
+    arriving.target = TargetKind::Point;
+    arriving.targetPoint = {5.3f, 5};
+    arriving.stopOnReachTarget = true;
+    addUnit(pool, arriving);
+    addUnit(pool, at({8.75f, 4}, {1, 0}, 20));  // wraps onto the blocked cell (0, 4)
+    State animated = at({2, 2});
+    animated.animation = reinterpret_cast<const AnimatedUnitAsset*>(someUnit);
+    animated.currentAnimFrame = 4;
+    animated.currentFrameTimeMs = 30;
+    animated.hasEndCallback = true;
+    addUnit(pool, animated);
+    State follower = at({1, 1}, {0, 1}, 1);
+    follower.target = TargetKind::Unit;
+    addUnit(pool, follower);
+
+    RecordingHost host(pool, grid);
+    host.followedValid = false;
+    step(pool, host, 16);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"stop 0", "stop 1", "teleported 1", "ended 2", "followed 3",
+                                                  "stop 3", "drop 3"}));
+    EXPECT_NEAR(pool.states[0].position.x, 5.032f, 1e-5);  // stopped, and still moved
+    EXPECT_FALSE(pool.states[0].stopOnReachTarget);
+    EXPECT_EQ(pool.states[0].target, TargetKind::Point);
+    EXPECT_EQ(glm::vec2(pool.states[1].position), glm::vec2(8.75f, 4));
+    EXPECT_EQ(pool.states[2].currentAnimFrame, 0);
+    EXPECT_EQ(pool.states[2].currentFrameTimeMs, 6);
+    EXPECT_EQ(pool.states[3].target, TargetKind::None);
+    EXPECT_NEAR(pool.states[3].position.y, 1.016f, 1e-5);  // its last move
+}
+
+TEST(UnitStep, UnitsGoneOrCreatedDuringTheStep) {
+    Grid grid;
+    Pool pool;
+    for (int i = 0; i < 3; ++i) addUnit(pool, at({1.0f + i, 1}, {-1, 0}, i == 0 ? 100.0f : 1.0f));
+    RecordingHost host(pool, grid);
+    host.wrapping = false;
+    host.onStop = [&](size_t) {
+        pool.release(1);                           // destroyed by the callback
+        addUnit(pool, at({6, 6}, {1, 0}, 1));     // created by it: stepped from the next step on
+    };
+    step(pool, host, 16);
+    EXPECT_EQ(host.log, std::vector<std::string>{"stop 0"});
+    EXPECT_EQ(pool.states[1].position.x, 2.0f);
+    EXPECT_NEAR(pool.states[2].position.x, 3.0f - 0.016f, 1e-5);
+    ASSERT_EQ(pool.states.size(), 4u);
+    EXPECT_EQ(pool.states[3].position.x, 6.0f);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// One engine Context and one hidden 64 x 64 Window per test suite; the
-// window's GL context stays current for the suite.
+// One engine Context and one hidden 64 x 64 Window (with the process's GL
+// context) per test suite.
 
 #include <memory>
 
@@ -9,7 +9,6 @@
 
 #include "core/context.h"
 #include "core/window.h"
-#include "opengl/gl_context.h"
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -21,6 +20,7 @@ protected:
         window.reset();
         engine.reset();
     }
+
     static inline std::unique_ptr<Context> engine;
     static inline std::shared_ptr<Window> window;
 };

@@ -278,11 +278,16 @@ def test_a_manager_needs_its_terrain():
     res = child("""
 other = window.create(z.Heightmap, z.iVec2(4, 4))
 um.heightmap = other
-result([err(lambda: setattr(um, "heightmap", None)), um.heightmap is other,
-        err(lambda: window.create(z.UnitManager, None)), err(lambda: z.UnitManager(None, hm))])
+out = [err(lambda: setattr(um, "heightmap", None)), um.heightmap is other,
+       err(lambda: window.create(z.UnitManager, None)), err(lambda: z.UnitManager(None, hm))]
+window.run(0)   # the loop's end clears the GL context
+out.append(err(lambda: z.UnitManager(window, hm)))
+result(out)
 """)
     assert res[:3] == [["ValueError", "Invalid Heightmap object"], True, ["ValueError", "Invalid Heightmap object"]]
     assert res[3][0] == "TypeError"
+    assert res[4] == ["RuntimeError", "Trying to access OpenGL functions without having a valid gl context. "
+                                      "Please create a Window."]
 
 
 def test_callbacks_that_delete_or_create_units_during_the_step():
