@@ -78,6 +78,7 @@ InGameText& UnitSelector::textElement() {
     if (!ui) throw std::runtime_error("No UIManager attached to the window, cannot display in-game text");
     py::gil_scoped_acquire gil;
     inGameText = std::dynamic_pointer_cast<InGameText>(ui->createElement(py::type::of<InGameText>(), py::args()));
+    if (!inGameText) throw std::runtime_error("The UIManager made no InGameText");
     return *inGameText;
 }
 
