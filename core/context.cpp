@@ -16,11 +16,19 @@ std::weak_ptr<SdlSession> liveSession;
 
 SdlSession::~SdlSession() {
     glContext.end();
+    if (glLibraryKept) SDL_GL_UnloadLibrary();
     IMG_Quit();
     SDL_Quit();
 }
 
 std::shared_ptr<SdlSession> SdlSession::current() { return liveSession.lock(); }
+
+void SdlSession::keepGLLibrary() {
+    if (glLibraryKept) return;
+    // Without it the first window fails and says why; nothing to add here.
+    glLibraryKept = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!glLibraryKept) SDL_ClearError();
+}
 
 std::shared_ptr<SdlSession> SdlSession::acquire() {
     auto session = liveSession.lock();
@@ -39,6 +47,7 @@ Context::Context() {
     if (SDL_Init(SDL_INIT_VIDEO) < 0) throw std::runtime_error(std::string("SDL could not initialize! ") + SDL_GetError());
     // Own the initialisation from here on, so a failure below still balances it.
     session = SdlSession::acquire();
+    session->keepGLLibrary();
     const int flags = IMG_INIT_PNG;
     if ((IMG_Init(flags) & flags) != flags)
         throw std::runtime_error(std::string("SDL_image could not initialize! ") + SDL_GetError());

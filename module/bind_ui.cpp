@@ -4,6 +4,7 @@
 
 #include "core/window.h"
 #include "module/bindings.h"
+#include "module/collected.h"
 #include "ui/in_game_text.h"
 #include "ui/ui_element.h"
 #include "ui/ui_manager.h"
@@ -31,6 +32,6 @@ void bindInGameText(py::module_& m) {
 }
 
 void UIManager::pythonBind(py::module_& m) {
-    py::class_<UIManager, Component, ManagerBase, std::shared_ptr<UIManager>>(m, "UIManager_")
+    py::class_<UIManager, Component, ManagerBase, std::shared_ptr<UIManager>>(m, "UIManager_", collectedByGC<UIManager>())
         .def(py::init<std::shared_ptr<Window>>(), py::arg().none(false));
 }

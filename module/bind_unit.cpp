@@ -10,6 +10,7 @@
 #include "core/window.h"
 #include "heightmap/heightmap.h"
 #include "module/bindings.h"
+#include "module/collected.h"
 #include "unit/unit.h"
 #include "unit/unit_asset.h"
 #include "unit/unit_manager.h"
@@ -60,7 +61,7 @@ void Unit::pythonBind(py::module_& m) {
         .def_property("sizeFactor", &Unit::getSizeFactor, &Unit::setSizeFactor)
         .def_property("type", &Unit::getType, &Unit::setType)
         .def_property("lineOfSight", &Unit::getLineOfSight, &Unit::setLineOfSight)
-        // getVisibleUnits joins here with the visibility grids.
+        .def("getVisibleUnits", &Unit::getVisibleUnits)
         .def("getTargetPosition", &Unit::getTargetPosition)
         .def("setTarget", py::overload_cast<const glm::vec2&>(&Unit::setTarget))
         .def("setTarget", py::overload_cast<std::shared_ptr<Unit>>(&Unit::setTarget))
@@ -94,10 +95,12 @@ void Unit::pythonBind(py::module_& m) {
 }
 
 void bindUnitManager(py::module_& m) {
-    py::class_<UnitManager, Component, ManagerBase, std::shared_ptr<UnitManager>> manager(m, "UnitManager");
+    py::class_<UnitManager, Component, ManagerBase, std::shared_ptr<UnitManager>> manager(m, "UnitManager",
+                                                                                       collectedByGC<UnitManager>());
     manager.def(py::init<const std::shared_ptr<Window>&, std::shared_ptr<Heightmap>>(), py::arg().none(false), py::arg())
-        // getVisibleUnits, getVisibleTypes and setVisibleTypes join here with
-        // the visibility grids.
+        .def("getVisibleUnits", &UnitManager::getVisibleUnits)
+        .def("getVisibleTypes", &UnitManager::getVisibleTypes)
+        .def("setVisibleTypes", &UnitManager::setVisibleTypes)
         .def_property("heightmap", py::cpp_function([](const UnitManager& u) { return u.heightmap; }, py::is_method(manager)),
                       py::cpp_function(
                           [](UnitManager& u, std::shared_ptr<Heightmap> h) {

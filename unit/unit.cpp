@@ -183,6 +183,12 @@ void Unit::setType(int32_t t) {
     lineOfSight = m ? m->getDefaultLineOfSight(t) : 0.0f;
 }
 
+std::vector<std::shared_ptr<Unit>> Unit::getVisibleUnits() {
+    const auto m = getUnitManager();
+    if (!m) throw std::runtime_error("This unit is not managed by a UnitManager, can't get visible units");
+    return m->getVisibleUnits(glm::vec2(state().position), type, lineOfSight);
+}
+
 void Unit::setOrientation(float degrees) { orientation = UnitSimulation::wrapOrientation(degrees); }
 
 glm::ivec4 Unit::getScreenRect() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <pybind11/pytypes.h>
@@ -103,6 +104,9 @@ public:
     void setType(int32_t type);
     int32_t getType() const { return type; }
     void setLineOfSight(float radius) { lineOfSight = radius; }
+    // The manager's visible units for this unit's position, type and line of
+    // sight; std::runtime_error once the manager is gone.
+    std::vector<std::shared_ptr<Unit>> getVisibleUnits();
     float getLineOfSight() const { return lineOfSight; }
     void setOrientation(float degrees);
     float getOrientation() const { return orientation; }

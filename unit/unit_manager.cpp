@@ -96,20 +96,29 @@ UnitManager::UnitManager(const std::shared_ptr<Window>& window, std::shared_ptr<
 UnitManager::~UnitManager() = default;
 
 std::shared_ptr<Unit> UnitManager::createElement(py::object cls, py::args args) {
+    return createUnit(std::move(cls), -1, std::move(args));
+}
+
+std::shared_ptr<Unit> UnitManager::createElementAt(py::object cls, int32_t position, py::args args) {
+    auto unit = createUnit(std::move(cls), position, std::move(args));
+    if (position >= 0) orderChanged = true;
+    return unit;
+}
+
+std::shared_ptr<Unit> UnitManager::createUnit(py::object cls, int32_t position, py::args args) {
     PyObject* first = PySequence_GetItem(args.ptr(), 0);  // IndexError without one
     if (!first) throw py::error_already_set();
     const auto asset = py::reinterpret_steal<py::object>(first).cast<std::shared_ptr<UnitAsset>>();
     if (!asset) throw std::invalid_argument("Invalid UnitAsset object");
     if (!asset->isLoaded()) asset->load();
     auto unit = Manager<Unit>::createElement(std::move(cls), std::move(args));
+    unit->requestedPosition = position;
     listChanged = true;
-    enterVisibilityGrids(unit);
-    return unit;
-}
-
-std::shared_ptr<Unit> UnitManager::createElementAt(py::object cls, int32_t position, py::args args) {
-    auto unit = Manager<Unit>::createElementAt(std::move(cls), position, std::move(args));
-    if (position >= 0) orderChanged = true;
+    if (visibility.needsRebuildFor(unit->type, unit->lineOfSight)) {
+        updateVisibilityGrids();  // merges the pending unit at its requested place
+    } else {
+        addToVisibilityGrids(unit);
+    }
     return unit;
 }
 
@@ -118,7 +127,41 @@ void UnitManager::removeElement(int64_t index, bool pending, const ManagedElemen
     Manager<Unit>::removeElement(index, pending, element);
 }
 
-float UnitManager::getDefaultLineOfSight(int32_t) const { return 0.0f; }
+float UnitManager::getDefaultLineOfSight(int32_t type) const {
+    const auto* entry = visibility.find(type);
+    return entry ? entry->defaultLineOfSight : 0.0f;
+}
+
+void UnitManager::setVisibleTypes(int32_t type, const std::vector<int32_t>& types, float lineOfSight) {
+    visibility.setVisibleTypes(type, types, lineOfSight);
+    updateVisibilityGrids();
+}
+
+std::vector<int32_t> UnitManager::getVisibleTypes(int32_t type) const {
+    const auto* entry = visibility.find(type);
+    return entry ? entry->visibleTypes : std::vector<int32_t>();
+}
+
+std::vector<std::shared_ptr<Unit>> UnitManager::getVisibleUnits(glm::vec2 position, int32_t type, float radius) const {
+    const auto* entry = visibility.find(type);
+    if (!entry) throw std::out_of_range("No visible types set for type " + std::to_string(type));
+    if (!heightmap) throw std::runtime_error("The UnitManager has no Heightmap");
+    std::vector<std::shared_ptr<Unit>> found;
+    visibility.query(*entry, position, radius, heightmap->getMaxCoord(),
+                     [](const std::shared_ptr<Unit>& u) { return glm::vec2(u->state().position); }, found);
+    return found;
+}
+
+void UnitManager::updateVisibilityGrids() {
+    visibility.rebuild(
+        getAllElements(), [](const std::shared_ptr<Unit>& u) { return u->type; },
+        [](const std::shared_ptr<Unit>& u) { return u->lineOfSight; },
+        [](const std::shared_ptr<Unit>& u) { return glm::vec2(u->state().position); });
+}
+
+void UnitManager::addToVisibilityGrids(const std::shared_ptr<Unit>& unit) {
+    visibility.insert(unit, unit->type, glm::vec2(unit->state().position));
+}
 
 void UnitManager::syncPool() {
     applyPendingChanges();
@@ -168,5 +211,5 @@ void UnitManager::updateSimulation(int32_t ms) {
     syncPool();
     ManagerHost host(*this);
     UnitSimulation::step(*pool, host, ms);
-    rebuildVisibilityGrids();
+    updateVisibilityGrids();
 }

@@ -22,6 +22,7 @@
 #include "opengl/program.h"
 #include "unit/unit.h"
 #include "unit/unit_simulation.h"
+#include "unit/visibility_grid.h"
 
 class Heightmap;
 class TextureArray;
@@ -75,8 +76,19 @@ public:
         return elements;
     }
 
-    // Line of sight a unit of this type takes when its type is set.
+    // Line of sight a unit of this type takes when its type is set (0 for a
+    // type without visibility entry; never creates one).
     float getDefaultLineOfSight(int32_t type) const;
+
+    // Creates or replaces what `type` sees, then rebuilds the grids.
+    void setVisibleTypes(int32_t type, const std::vector<int32_t>& types, float lineOfSight);
+    // A copy, or empty for a type without entry.
+    std::vector<int32_t> getVisibleTypes(int32_t type) const;
+    // Units of the types `type` sees within `radius` of `position`, from the
+    // grids of the last rebuild. std::out_of_range for a type without entry.
+    std::vector<std::shared_ptr<Unit>> getVisibleUnits(glm::vec2 position, int32_t type, float radius) const;
+    void updateVisibilityGrids();
+    void addToVisibilityGrids(const std::shared_ptr<Unit>& unit);
     // The terrain as the step reads it.
     UnitSimulation::Terrain terrainView() const;
 
@@ -86,6 +98,7 @@ public:
     float baseUnitSizeFactor = 1.0f;
     bool unitsCanWrapAroundWorld = false;
     UnitRenderData renderData;
+    VisibilityIndex<std::shared_ptr<Unit>> visibility;
 
     // Shared with the units, which keep their last state after the manager.
     std::shared_ptr<UnitSimulation::Pool> pool = std::make_shared<UnitSimulation::Pool>();
@@ -102,8 +115,7 @@ private:
     void upload();
     // Puts the listed units first in the pool, in list order.
     void syncPool();
-    // Visibility: a new unit joins the grids; the grids are rebuilt after
-    // every step.
-    void enterVisibilityGrids(const std::shared_ptr<Unit>& unit) {}
-    void rebuildVisibilityGrids() {}
+    // The asset check, the unit and its grid entry; `position` is recorded
+    // before the grids may merge the new unit into the list.
+    std::shared_ptr<Unit> createUnit(pybind11::object cls, int32_t position, pybind11::args args);
 };

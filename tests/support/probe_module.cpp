@@ -9,8 +9,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <glm/glm.hpp>
+
 #include "core/component.h"
 #include "core/window.h"
+#include "module/vector_caster.h"
 #include "opengl/camera.h"
 #include "ui/ui_manager.h"
 
@@ -100,6 +103,15 @@ public:
     ImVec2 size;
 };
 
+// Vector fields bound directly (live views), a vector returned by reference
+// and one taken by reference.
+struct VectorFields {
+    glm::vec2 position{1.0f, 2.0f};
+    glm::ivec3 cell{1, 2, 3};
+    glm::uvec4 rect{1, 2, 3, 4};
+    const glm::vec2& positionRef() const { return position; }
+};
+
 PYBIND11_MODULE(zirvprobe, m) {
     py::module_::import("zirvengine");
     py::class_<Probe, Component, PyProbe, std::shared_ptr<Probe>>(m, "Probe")
@@ -120,4 +132,11 @@ PYBIND11_MODULE(zirvprobe, m) {
              py::arg(), py::arg(), py::arg())
         .def_property_readonly("state", [](const OverlayWindow& w) { return windowState(w, w.title); });
     m.def("windowState", &windowState);
+    py::class_<VectorFields>(m, "VectorFields")
+        .def(py::init<>())
+        .def_readwrite("position", &VectorFields::position)
+        .def_readwrite("cell", &VectorFields::cell)
+        .def_readwrite("rect", &VectorFields::rect)
+        .def("positionRef", &VectorFields::positionRef)
+        .def_static("scale", [](glm::vec2& v, float s) { v *= s; });
 }
