@@ -212,6 +212,7 @@ void Window::closeWindow() {
     running = false;
     closeRequested = false;
     runningWindow = nullptr;
+    if (sdlWindow) lastKnownSize = getWindowSize();
     // The context ends with the loop, whichever window made it.
     glContext.end();
     if (sdlWindow) {

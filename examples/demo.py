@@ -6,7 +6,9 @@ of simulation steps. Either way it prints frame statistics at the end.
 
 Controls: arrow keys or WASD move the camera, the mouse wheel zooms, the right
 mouse button held turns it, E toggles terrain editing (see demo_editor.py),
-Escape quits.
+Escape quits. Outside editing, a left click selects a walker, a left drag
+selects those in the rectangle, a right click sends the selection there, and
+Space brings the camera back to it.
 """
 import argparse
 import os
@@ -20,6 +22,7 @@ from camera import orbit_camera  # noqa: E402
 from common import CloseOnEscape, arguments  # noqa: E402
 from demo_editor import terrain_editor  # noqa: E402
 from demo_units import add_units  # noqa: E402
+from demo_selection import add_selection  # noqa: E402
 from terrain import make_terrain  # noqa: E402
 from demo_ui import add_overlay  # noqa: E402
 from demo_ui_extras import add_ui_extras  # noqa: E402
@@ -52,6 +55,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--size", type=int, nargs=2, default=(1024, 768), metavar=("W", "H"))
     parser.add_argument("--cells", type=int, default=96, help="terrain cells along each side")
+    parser.add_argument("--show-selection", action="store_true",
+                        help="start with a rectangle selection in progress (for screenshots)")
     args = arguments(__doc__, parser=parser)
 
     ctx = z.Context()
@@ -62,8 +67,9 @@ def main():
     events.create(CloseOnEscape)
     ui = add_overlay(window)
     timers = window.create(z.TimerManager)
-    orbit_camera(window, terrain, events, timers)
-    terrain_editor(window, terrain, events)
+    camera = orbit_camera(window, terrain, events, timers)
+    editor = terrain_editor(window, terrain, events)
+    add_selection(window, walkers, camera, events, timers, editor=editor, show=args.show_selection)
     stats = Stats(window, timers)
     add_ui_extras(window, ui, timers)
 

@@ -64,7 +64,7 @@ class Walkers:
 
     def resend(self):
         for w in self.walkers:
-            if w.speed == 0.0:
+            if w.speed == 0.0 and not getattr(w, "held", False):
                 w.arrivals += w.hasReachedTarget()
                 self.send(w)
 

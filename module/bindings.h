@@ -27,6 +27,7 @@ void bindHeightmapCamera(pybind11::module_& m);   // HeightmapCamera (right afte
 void bindHeightmapSelector(pybind11::module_& m); // HeightmapSelector (right after HeightmapCamera)
 void bindUnitAssets(pybind11::module_& m);       // UnitAsset, AnimatedUnitAsset
 void bindUnitManager(pybind11::module_& m);      // UnitManager
+void bindUnitSelector(pybind11::module_& m);     // UnitSelector (after the interface classes)
 void bindUIElement(pybind11::module_& m);        // UIElement
 void bindPlot(pybind11::module_& m);             // Plot
 void bindInGameText(pybind11::module_& m);       // InGameText, DebugFPS

@@ -33,6 +33,7 @@ PYBIND11_MODULE(zirvengine, m) {
     bindInGameText(m);
     UIManager::pythonBind(m);
     bindUIManagerFonts(m);
+    bindUnitSelector(m);
     bindImageFunctions(m);
     bindTexture(m);
     refuseNoneSelf(m);

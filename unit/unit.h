@@ -148,6 +148,8 @@ public:
     Delegate onTeleported;
     Quad quad{};
     glm::vec3 screenCorners[4]{};
+    // Whether the last selector frame projected the unit onto the screen.
+    bool screenProjected = false;
     int32_t currentSprite = 0;
 
     // The manager's pool and this unit's record in it (the manager renumbers

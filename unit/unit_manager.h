@@ -69,6 +69,13 @@ public:
     std::shared_ptr<Unit> createElementAt(pybind11::object cls, int32_t position, pybind11::args args) override;
     void removeElement(int64_t index, bool pending, const ManagedElement* element) override;
 
+    // The units with pending changes merged, walked in place: for callers
+    // that run no Python (which could create or delete units) during the walk.
+    const std::vector<std::shared_ptr<Unit>>& mergedUnits() {
+        applyPendingChanges();
+        return elements;
+    }
+
     // Line of sight a unit of this type takes when its type is set (0 for a
     // type without visibility entry; never creates one).
     float getDefaultLineOfSight(int32_t type) const;

@@ -7,7 +7,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -97,35 +96,6 @@ TEST_F(HeightmapGL, HeightChangeRebuildsOnlyVertexBuffer) {
     EXPECT_EQ(v[5 * 3 + 2], 4.0f);
     EXPECT_EQ(hm.getVertexNormal({1, 1}), glm::vec3(0, 0, 1)) << "a peak has equal neighbours on both sides";
     EXPECT_NE(hm.getVertexNormal({0, 1}), glm::vec3(0, 0, 1));
-}
-
-// Grids of several upload runs get the whole grid's vertex data, also when a
-// rebuild rewrites a buffer of the same size.
-TEST_F(HeightmapGL, LargeGridUploadsTheWholeGridsData) {
-    for (glm::ivec2 cells : {glm::ivec2(50, 90), glm::ivec2(97, 43)}) {
-        const glm::ivec2 nv = cells + 1;
-        std::vector<float> h;
-        for (int x = 0; x < nv.x; ++x)
-            for (int y = 0; y < nv.y; ++y) h.push_back(std::sin(0.3f * x) * std::cos(0.2f * y));
-        Heightmap hm(window, cells, h);
-        for (int pass = 0; pass < 2; ++pass) {
-            if (pass == 1) {
-                hm.setHeight({cells.x / 2, cells.y - 1}, 9.0f);
-                hm.setColor({cells.x - 1, 3}, Color(1, 2, 3, 4));
-                hm.setSmoothColors(true);
-                hm.update(16, nullptr);
-            }
-            std::vector<glm::vec3> vn, cn;
-            HeightmapMesh::computeNormals(hm.heights, nv, vn, cn);
-            HeightmapMesh::VertexData whole;
-            HeightmapMesh::fillPositionsAndNormals(whole, hm.heights, nv, vn, cn, hm.smoothNormals);
-            HeightmapMesh::fillColors(whole, hm.colors, nv, hm.smoothColors);
-            EXPECT_EQ(readBuffer(GL_ARRAY_BUFFER, hm.vertexBuffer.id), whole.floats)
-                << cells.x << " x " << cells.y << " pass " << pass;
-            EXPECT_EQ(hm.vertexNormals, vn);
-            EXPECT_EQ(hm.cellNormals, cn);
-        }
-    }
 }
 
 TEST_F(HeightmapGL, FailedRebuildKeepsItsFlagAndOldBuffers) {

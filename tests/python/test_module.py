@@ -17,10 +17,9 @@ NAMESPACE = FUNCTIONS + [
     "Vec2", "Vec3", "Vec4", "iVec2", "iVec3", "iVec4", "uVec2", "uVec3", "uVec4",
     "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
     "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
-    "EventListener_", "EventManager_"] + CONSTANTS + [
-    "Heightmap", "HeightmapCamera", "HeightmapSelector", "Unit", "UnitVector",
-    "UnitAsset", "AnimatedUnitAsset", "UnitManager",
-    "UIElement", "Plot", "InGameText", "DebugFPS", "UIManager_"] + IMAGE_FUNCTIONS + ["Texture"]
+    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "HeightmapCamera", "HeightmapSelector", "Unit",
+    "UnitVector", "UnitAsset", "AnimatedUnitAsset", "UnitManager", "UIElement", "Plot", "InGameText", "DebugFPS",
+    "UIManager_", "UnitSelector"] + IMAGE_FUNCTIONS + ["Texture"]
 CLASSES = [n for n in NAMESPACE if n not in FUNCTIONS + CONSTANTS + IMAGE_FUNCTIONS]
 
 
@@ -76,8 +75,9 @@ BASES = {
     "Window_": ("Manager",), "TimerManager": ("Component",), "EventListener_": ("ManagedElement",),
     "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",), "HeightmapCamera": ("Camera",),
     "HeightmapSelector": ("Component",),
-    "Unit": ("ManagedElement",), "AnimatedUnitAsset": ("UnitAsset",), "UnitManager": ("Component", "Manager"), "UIElement": ("ManagedElement",), "Plot": ("UIElement",),
-    "InGameText": ("UIElement",), "DebugFPS": ("InGameText",), "UIManager_": ("Component", "Manager"),
+    "Unit": ("ManagedElement",), "AnimatedUnitAsset": ("UnitAsset",), "UnitManager": ("Component", "Manager"),
+    "UIElement": ("ManagedElement",), "Plot": ("UIElement",), "InGameText": ("UIElement",),
+    "DebugFPS": ("InGameText",), "UIManager_": ("Component", "Manager"), "UnitSelector": ("Component",),
 }
 
 
