@@ -28,12 +28,12 @@ PYBIND11_MODULE(zirvengine, m) {
     Unit::pythonBind(m);
     bindUnitAssets(m);
     bindUnitManager(m);
+    bindUnitSelector(m);
     bindUIElement(m);
     bindPlot(m);
     bindInGameText(m);
     UIManager::pythonBind(m);
     bindUIManagerFonts(m);
-    bindUnitSelector(m);
     bindImageFunctions(m);
     bindTexture(m);
     refuseNoneSelf(m);

@@ -18,8 +18,8 @@ NAMESPACE = FUNCTIONS + [
     "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
     "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
     "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "HeightmapCamera", "HeightmapSelector", "Unit",
-    "UnitVector", "UnitAsset", "AnimatedUnitAsset", "UnitManager", "UIElement", "Plot", "InGameText", "DebugFPS",
-    "UIManager_", "UnitSelector"] + IMAGE_FUNCTIONS + ["Texture"]
+    "UnitVector", "UnitAsset", "AnimatedUnitAsset", "UnitManager", "UnitSelector", "UIElement", "Plot", "InGameText", "DebugFPS",
+    "UIManager_"] + IMAGE_FUNCTIONS + ["Texture"]
 CLASSES = [n for n in NAMESPACE if n not in FUNCTIONS + CONSTANTS + IMAGE_FUNCTIONS]
 
 
