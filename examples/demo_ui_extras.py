@@ -7,15 +7,20 @@ import zirvengine as z
 DEJAVU = "/usr/share/fonts/truetype/dejavu/"
 
 HELP = """# Zirv Engine demo
-A generated terrain under an orbiting camera.
-## Keys
-  * **Escape** closes the window
-  * the window's *close button* does too
+Walkers, houses and trees on a generated terrain under an orbiting camera.
+## Camera
+  * **arrow keys** or **WASD** move it, the **wheel** zooms
+  * the **right button** held turns it
+## Walkers
+  * a **left click** selects one, a **left drag** selects a rectangle
+  * a **right click** sends the selection there, **Space** brings the camera back to it
+## Terrain
+  * **E** toggles editing: the *wheel* or a *click* raises it, *Shift* + click lowers it
+  * **Escape** or the window's *close button* quits
 ## Overlay
 The plot shows the last frame times in milliseconds; it starts again every few hundred frames.
 Written in markdown, with [links](https://example.org) that do nothing when clicked.
 """
-
 
 class Help(z.UIElement):
     """Draws the help text into the interface's window for Python elements."""
