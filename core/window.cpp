@@ -200,6 +200,7 @@ void Window::frame(int32_t& nbSteps, uint32_t& last) {
     screenQuad->draw();
     SDL_GL_SwapWindow(sdlWindow);
     renderTime = ticksSince(workStart);
+    throttle.frameSubmitted();
 }
 
 void Window::closeWindow() {

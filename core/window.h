@@ -10,6 +10,7 @@
 
 #include "core/component.h"
 #include "core/manager.h"
+#include "opengl/frame_throttle.h"
 #include "utils/clock.h"
 
 class Camera;
@@ -68,4 +69,5 @@ private:
     std::unique_ptr<TexturedRectangle> screenQuad;
     SDL_Window* sdlWindow = nullptr;
     std::shared_ptr<SdlSession> session;
+    FrameThrottle throttle;
 };
