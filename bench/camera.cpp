@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,6 @@ constexpr int W = 1024, H = 768;
 
 struct Scene {
     SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
     std::shared_ptr<Camera> camera;
     std::shared_ptr<FrameBufferObject> target;
     std::unique_ptr<TexturedRectangle> quad;
@@ -57,12 +57,13 @@ void setUp() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     scene = new Scene;
     scene->window = SDL_CreateWindow("bench", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    scene->context = SDL_GL_CreateContext(scene->window);
-    if (!scene->window || !scene->context) {
-        std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
+    try {
+        if (!scene->window) throw std::runtime_error(SDL_GetError());
+        glContext.create(scene->window);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "no GL context: %s\n", e.what());
         std::exit(1);
     }
-    glContext = scene->context;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);

@@ -1,7 +1,6 @@
 #include "core/context.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -15,10 +14,7 @@ std::weak_ptr<SdlSession> liveSession;
 }
 
 SdlSession::~SdlSession() {
-    if (glContext != nullptr) {
-        SDL_GL_DeleteContext(glContext.get());
-        glContext = nullptr;
-    }
+    glContext.end();
     IMG_Quit();
     SDL_Quit();
 }
@@ -60,23 +56,4 @@ glm::ivec4 Context::getDisplayRect(uint32_t displayIndex) {
     return {0, 0, mode.w, mode.h};
 }
 
-void Context::createGLContext(SDL_Window* window) {
-    if (glContext != nullptr) return;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) throw std::runtime_error(SDL_GetError());
-    glContext = context;
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    std::string error;
-    if (!version) {
-        error = "OpenGL was not loaded properly, unable to get version";
-    } else if (std::strcmp(version, "3.3") < 0) {
-        error = std::string("\nThe requested OpenGL version is unavailable: Requested ") + "3.3" + " and got " + version +
-                "\nPlease check your graphics drivers";
-    }
-    if (!error.empty()) {
-        // Leave no unusable context behind.
-        glContext = nullptr;
-        SDL_GL_DeleteContext(context);
-        throw std::runtime_error(error);
-    }
-}
+void Context::createGLContext(SDL_Window* window) { glContext.create(window); }

@@ -15,8 +15,9 @@
 #include <pybind11/pybind11.h>
 
 #include "core/managed_element.h"
+#include "core/python_references.h"
 
-class ManagerBase : public std::enable_shared_from_this<ManagerBase> {
+class ManagerBase : public std::enable_shared_from_this<ManagerBase>, public PythonReferences {
 public:
     using ElementFilter = std::function<bool(std::shared_ptr<ManagedElement>)>;
 
@@ -47,10 +48,7 @@ template <class T>
 class Manager : public ManagerBase {
 public:
     Manager() = default;
-    ~Manager() override {
-        while (!pendingElements.empty()) pendingElements.pop_back();
-        while (!elements.empty()) elements.pop_back();
-    }
+    ~Manager() override { releaseElements(); }
 
     std::shared_ptr<ManagedElement> create(pybind11::object cls, pybind11::args args) override {
         return createElement(std::move(cls), std::move(args));
@@ -147,7 +145,43 @@ public:
     size_t pendingCount() const { return pendingElements.size(); }
     size_t listedCount() const { return elements.size(); }
 
+    // The elements' own Python objects: each element is listed once, and only
+    // it holds that reference. Released, the elements stay listed.
+    int visitPythonReferences(visitproc visit, void* arg) const override {
+        for (const auto* list : {&elements, &pendingElements}) {
+            for (const auto& e : *list) {
+                if (e && e->pythonObject) Py_VISIT(e->pythonObject.ptr());
+            }
+        }
+        return 0;
+    }
+
+    void releasePythonReferences() override {
+        // Taken out first: a finaliser below may create or delete elements.
+        std::vector<pybind11::object> released;
+        for (auto* list : {&elements, &pendingElements}) {
+            for (auto& e : *list) {
+                if (e && e->pythonObject) released.push_back(std::move(e->pythonObject));
+            }
+        }
+    }
+
 protected:
+    // Empties both lists, last element first. An element's reference to its
+    // own Python object goes with its entry: nothing of the manager outlives
+    // it unless someone else holds it.
+    void releaseElements() {
+        for (auto* list : {&pendingElements, &elements}) {
+            while (!list->empty()) {
+                std::shared_ptr<T> element = std::move(list->back());
+                list->pop_back();
+                if (!element) continue;
+                pybind11::object self = std::move(element->pythonObject);
+                element.reset();
+            }
+        }
+    }
+
     static void compact(std::vector<std::shared_ptr<T>>& list) {
         size_t kept = 0;
         for (size_t i = 0; i < list.size(); ++i) {

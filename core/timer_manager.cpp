@@ -11,6 +11,35 @@
 
 TimerManager::TimerManager(const std::shared_ptr<Window>& window) : Component(window) {}
 
+namespace {
+
+template <class F>
+void forEachTimer(const TimerManager& manager, F f) {
+    for (const auto* map : {&manager.simulationTimers, &manager.absoluteTimers})
+        for (const auto& entry : *map) f(entry.second);
+    for (const auto* list : {&manager.simulationTickTimers, &manager.absoluteTickTimers})
+        for (const auto& timer : *list) f(timer);
+}
+
+}  // namespace
+
+int TimerManager::visitPythonReferences(visitproc visit, void* arg) const {
+    int result = 0;
+    forEachTimer(*this, [&](const std::shared_ptr<Timer>& timer) {
+        if (result == 0 && timer && timer.use_count() == 1 && timer->callback)
+            result = visit(timer->callback.ptr(), arg);
+    });
+    return result;
+}
+
+void TimerManager::releasePythonReferences() {
+    // Taken out first: a finaliser below may add or cancel timers.
+    std::vector<pybind11::function> released;
+    forEachTimer(*this, [&](const std::shared_ptr<Timer>& timer) {
+        if (timer && timer.use_count() == 1 && timer->callback) released.push_back(std::move(timer->callback));
+    });
+}
+
 int64_t TimerManager::absoluteNow() {
     return static_cast<int64_t>(SDL_GetTicks64());
 }

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "core/component.h"
+#include "core/python_references.h"
 #include "core/timer.h"
 
-class TimerManager : public Component {
+class TimerManager : public Component, public PythonReferences {
 public:
     // Due time → timer; equal due times keep insertion order. Due times are
     // 64-bit so that base time + tick rate never overflows.
@@ -26,6 +27,11 @@ public:
     std::shared_ptr<Timer> addTimer(const std::shared_ptr<Timer>& timer);
     std::shared_ptr<Timer> addTimer(pybind11::function callback, float seconds, bool loop);
     std::shared_ptr<Timer> addAbsoluteTimer(pybind11::function callback, float seconds, bool loop);
+
+    // Callbacks of the timers that only this manager holds (a timer the
+    // script or another manager also holds is left out).
+    int visitPythonReferences(visitproc visit, void* arg) const override;
+    void releasePythonReferences() override;
 
     void updateSimulation(int32_t simulationStepTime) override;
     void update(int32_t frameTime, Camera* camera) override;

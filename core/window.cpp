@@ -22,6 +22,9 @@ int32_t wrappingAdd(int32_t a, int32_t b) {
 
 void logInfo(const char* text) { SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", text); }
 
+// The window whose loop runs: it holds the OpenGL context until its loop ends.
+const Window* runningWindow = nullptr;
+
 }  // namespace
 
 Window::Window(glm::ivec4 rect, uint32_t flags) {
@@ -39,8 +42,9 @@ Window::Window(glm::ivec4 rect, uint32_t flags) {
     sdlWindow = SDL_CreateWindow("Zirv Engine", rect.x, rect.y, width, height, flags | SDL_WINDOW_OPENGL);
     if (!sdlWindow) throw std::runtime_error(std::string("Unable to create SDL Window: ") + SDL_GetError());
     try {
+        // A window built while the context exists shares it and is made
+        // current only by its own loop.
         Context::createGLContext(sdlWindow);
-        SDL_GL_MakeCurrent(sdlWindow, glContext.get());
         SDL_GL_SetSwapInterval(1);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_DEPTH_TEST);
@@ -51,6 +55,7 @@ Window::Window(glm::ivec4 rect, uint32_t flags) {
     } catch (...) {
         screenQuad.reset();
         camera.reset();
+        glContext.releaseWindow(sdlWindow);
         SDL_DestroyWindow(sdlWindow);
         sdlWindow = nullptr;
         throw;
@@ -60,9 +65,12 @@ Window::Window(glm::ivec4 rect, uint32_t flags) {
 Window::~Window() {
     screenQuad.reset();
     camera.reset();
-    elements.clear();
-    pendingElements.clear();
-    if (sdlWindow) SDL_DestroyWindow(sdlWindow);
+    // While the context lives, so that their GL names are deleted.
+    releaseElements();
+    if (sdlWindow) {
+        glContext.releaseWindow(sdlWindow);
+        SDL_DestroyWindow(sdlWindow);
+    }
 }
 
 void Window::requireOpen() const {
@@ -129,13 +137,19 @@ void Window::close() {
 void Window::run(int32_t nbSteps) {
     if (running)
         throw std::runtime_error("Cannot call Window::run while the window is already running. Try using a Timer instead");
+    if (runningWindow)
+        throw std::runtime_error("Cannot run this window while the window with SDL window id " +
+                                 std::to_string(SDL_GetWindowID(runningWindow->getSDLWindow())) +
+                                 " is running: that window holds the OpenGL context until its loop ends");
     requireOpen();
     if (glContext == nullptr) throw std::runtime_error("The window has no OpenGL context: its context has ended");
     uint32_t last = SDL_GetTicks();
     running = true;
+    runningWindow = this;
     logInfo("Running");
     try {
-        SDL_GL_MakeCurrent(sdlWindow, glContext.get());
+        glContext.makeCurrent(sdlWindow);
+        SDL_GL_SetSwapInterval(1);
         if (nbSteps != 0 && !closeRequested) {
             do {
                 frame(nbSteps, last);
@@ -207,15 +221,9 @@ void Window::closeWindow() {
     logInfo("Closing window");
     running = false;
     closeRequested = false;
-    if (sdlWindow) {
-        // The context ends with the loop: nothing is current afterwards, and
-        // GL wrappers that outlive it skip their deletion.
-        SDL_GL_MakeCurrent(sdlWindow, nullptr);
-        if (glContext != nullptr) SDL_GL_DeleteContext(glContext.get());
-        glContext = nullptr;
-        SDL_DestroyWindow(sdlWindow);
-        sdlWindow = nullptr;
-    } else {
-        glContext = nullptr;
-    }
+    runningWindow = nullptr;
+    // The context ends with the loop, whichever window made it.
+    glContext.end();
+    if (sdlWindow) SDL_DestroyWindow(sdlWindow);
+    sdlWindow = nullptr;
 }

@@ -1,8 +1,11 @@
-"""The demo scene: a generated terrain under the window's camera.
+"""The demo scene: a generated terrain under an orbiting camera.
 
 With a display it runs until the window is closed (Escape or the window's
 close button); headless (the offscreen video driver) it runs a bounded number
 of simulation steps. Either way it prints frame statistics at the end.
+
+Controls: arrow keys or WASD move the camera, the mouse wheel zooms, the right
+mouse button held turns it, Escape quits.
 """
 import argparse
 import os
@@ -12,8 +15,11 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import zirvengine as z  # noqa: E402
+from camera import orbit_camera  # noqa: E402
 from common import CloseOnEscape, arguments  # noqa: E402
-from terrain import aim_camera, make_terrain  # noqa: E402
+from terrain import make_terrain  # noqa: E402
+from demo_ui import add_overlay  # noqa: E402
+from demo_ui_extras import add_ui_extras  # noqa: E402
 
 class Stats:
     """Counts frames and steps through two every-pass timers."""
@@ -39,10 +45,13 @@ def main():
     ctx = z.Context()
     window = z.Window_(z.iVec2(*args.size))
     terrain = make_terrain(window, cells=args.cells)
-    aim_camera(window.camera, terrain)
     events = window.create(z.EventManager_)
     events.create(CloseOnEscape)
-    stats = Stats(window.create(z.TimerManager))
+    ui = add_overlay(window)
+    timers = window.create(z.TimerManager)
+    orbit_camera(window, terrain, events, timers)
+    stats = Stats(timers)
+    add_ui_extras(window, ui, timers)
 
     start = time.perf_counter()
     window.run(args.steps)
@@ -50,7 +59,9 @@ def main():
     print(f"{stats.frames} frames in {seconds:.2f} s ({stats.frames / max(seconds, 1e-9):.1f} frames/s), "
           f"{stats.steps} simulation steps ({window.simulationTime / 1000:.2f} s simulated), "
           f"last frame {window.frameTime} ms")
-    del window
+    ui.delete()
+    window.getElements()
+    del ui, window
     del ctx
     return 0
 

@@ -5,6 +5,7 @@
 #include "core/sdl_events.h"
 #include "core/window.h"
 #include "module/bindings.h"
+#include "module/collected.h"
 
 namespace py = pybind11;
 
@@ -13,7 +14,8 @@ void bindEvents(py::module_& m) {
     // name each other by their Python names.
     py::class_<SDL_Event> event(m, "SDL_Event", py::buffer_protocol());
     py::class_<EventListener, PyEventListener, ManagedElement, std::shared_ptr<EventListener>> listener(m, "EventListener_");
-    py::class_<EventManager, PyEventManager, Component, ManagerBase, std::shared_ptr<EventManager>> manager(m, "EventManager_");
+    py::class_<EventManager, PyEventManager, Component, ManagerBase, std::shared_ptr<EventManager>> manager(
+        m, "EventManager_", collectedByGC<EventManager>());
 
     event.def_buffer([](SDL_Event& e) {
         return py::buffer_info(&e, 1, py::format_descriptor<uint8_t>::format(), 1, {sizeof(SDL_Event)}, {1}, false);

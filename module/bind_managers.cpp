@@ -7,6 +7,7 @@
 #include "core/test_manager.h"
 #include "core/window.h"
 #include "module/bindings.h"
+#include "module/collected.h"
 
 namespace py = pybind11;
 
@@ -17,7 +18,7 @@ void bindManagers(py::module_& m) {
         .def_property_readonly("window", &ManagedElement::getWindow)
         .def_property_readonly("manager", &ManagedElement::getManager);
 
-    py::class_<ManagerBase, std::shared_ptr<ManagerBase>>(m, "Manager")
+    py::class_<ManagerBase, std::shared_ptr<ManagerBase>>(m, "Manager", collectedByGC<ManagerBase>())
         .def("create", [](ManagerBase& self, py::object cls, py::args args) { return self.create(std::move(cls), std::move(args)); })
         .def("createAt",
              [](ManagerBase& self, py::object cls, int32_t position, py::args args) {
@@ -28,7 +29,7 @@ void bindManagers(py::module_& m) {
     py::class_<TestManagedElement, ManagedElement, std::shared_ptr<TestManagedElement>>(m, "TestManagedElement")
         .def(py::init<std::shared_ptr<ManagerBase>>());
 
-    py::class_<TestManager, ManagerBase, std::shared_ptr<TestManager>>(m, "TestManager").def(py::init<>());
+    py::class_<TestManager, ManagerBase, std::shared_ptr<TestManager>>(m, "TestManager", collectedByGC<TestManager>()).def(py::init<>());
 }
 
 void bindComponent(py::module_& m) {

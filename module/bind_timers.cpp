@@ -4,6 +4,7 @@
 #include "core/timer_manager.h"
 #include "core/window.h"
 #include "module/bindings.h"
+#include "module/collected.h"
 
 namespace py = pybind11;
 
@@ -19,7 +20,7 @@ void bindTimer(py::module_& m) {
 }
 
 void bindTimerManager(py::module_& m) {
-    py::class_<TimerManager, Component, std::shared_ptr<TimerManager>>(m, "TimerManager")
+    py::class_<TimerManager, Component, std::shared_ptr<TimerManager>>(m, "TimerManager", collectedByGC<TimerManager>())
         .def(py::init<std::shared_ptr<Window>>(), py::arg().none(false))
         .def("addTimer", py::overload_cast<const std::shared_ptr<Timer>&>(&TimerManager::addTimer), py::arg().none(false))
         .def("addTimer", py::overload_cast<py::function, float, bool>(&TimerManager::addTimer))

@@ -5,6 +5,7 @@
 #include "core/context.h"
 #include "core/window.h"
 #include "module/bindings.h"
+#include "module/collected.h"
 #include "opengl/camera.h"
 
 namespace py = pybind11;
@@ -17,7 +18,7 @@ void bindContext(py::module_& m) {
 
 void bindWindow(py::module_& m) {
     constexpr int undefined = Window::undefinedPosition;
-    py::class_<Window, ManagerBase, std::shared_ptr<Window>> window(m, "Window_");
+    py::class_<Window, ManagerBase, std::shared_ptr<Window>> window(m, "Window_", collectedByGC<Window>());
     // The field properties take checked setters; built as methods so that
     // their signatures name `self` as the plain field ones do.
     const auto field = [&window](auto function) { return py::cpp_function(function, py::is_method(window)); };

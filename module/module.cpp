@@ -3,8 +3,8 @@
 
 #include <pybind11/pybind11.h>
 
-#include "heightmap/heightmap.h"
 #include "module/bindings.h"
+#include "ui/ui_manager.h"
 
 PYBIND11_MODULE(zirvengine, m) {
     bindVectorFunctions(m);
@@ -22,5 +22,12 @@ PYBIND11_MODULE(zirvengine, m) {
     bindTimerManager(m);
     bindEvents(m);
     Heightmap::pythonBind(m);
+    bindHeightmapCamera(m);
+    bindUnitAssets(m);
+    bindUIElement(m);
+    bindPlot(m);
+    UIManager::pythonBind(m);
+    bindUIManagerFonts(m);
+    bindImageFunctions(m);
     bindTexture(m);
 }

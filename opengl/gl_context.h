@@ -1,5 +1,6 @@
 #pragma once
-// The process-wide OpenGL context handle and the guard every GL wrapper runs.
+// The process's one OpenGL context, its owner, and the guard every GL wrapper
+// runs.
 
 #include <cstdint>
 #include <cstddef>
@@ -7,27 +8,33 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
-// Holds the current SDL OpenGL context, or nothing. Reads and writes like a
-// plain SDL_GLContext; every change of the value (a new context, or clearing
-// it when the context ends) starts a new generation, so GL names made in an
-// earlier context can be told apart from names of the current one.
+// Owns the process's OpenGL context: creates it for a window, makes it
+// current, deletes it. Every change of the context (a new one, or none after
+// one ended) starts a new generation, so GL names made in an earlier context
+// can be told apart from names of the current one. Engine code reads it like
+// a plain SDL_GLContext; only its own operations change it.
 class GLContextHandle {
 public:
     GLContextHandle() = default;
     GLContextHandle(const GLContextHandle&) = delete;
     GLContextHandle& operator=(const GLContextHandle&) = delete;
 
-    GLContextHandle& operator=(SDL_GLContext context) {
-        if (context != value) {
-            value = context;
-            ++currentGeneration;
-        }
-        return *this;
-    }
-    GLContextHandle& operator=(std::nullptr_t) { return *this = SDL_GLContext{}; }
+    // Creates the context on `window` and makes it current there, unless a
+    // context exists (then nothing changes). A context below OpenGL 3.3 is
+    // deleted again. std::runtime_error on failure, leaving no context.
+    void create(SDL_Window* window);
+    // Makes the context current on `window`; does nothing without a context.
+    void makeCurrent(SDL_Window* window);
+    // To be called before `window` is destroyed: ends the context when it was
+    // made on that window or is current there.
+    void releaseWindow(SDL_Window* window);
+    // Makes nothing current and deletes the context; does nothing without one.
+    void end();
 
     operator SDL_GLContext() const { return value; }
     SDL_GLContext get() const { return value; }
+    // The window the context was made on (nullptr without a context).
+    SDL_Window* creator() const { return createdOn; }
 
     friend bool operator==(const GLContextHandle& h, std::nullptr_t) { return h.value == nullptr; }
     friend bool operator!=(const GLContextHandle& h, std::nullptr_t) { return h.value != nullptr; }
@@ -38,7 +45,12 @@ public:
     uint64_t generation() const { return currentGeneration; }
 
 private:
+    friend struct GLContextTestAccess;  // tests/cpp/gl_fixture.h
+    void set(SDL_GLContext context, SDL_Window* window);
+
     SDL_GLContext value = nullptr;
+    SDL_Window* createdOn = nullptr;
+    SDL_Window* currentOn = nullptr;
     uint64_t currentGeneration = 0;
 };
 

@@ -188,9 +188,10 @@ TEST_F(CameraGL, FailedResizeKeepsTheWholePreviousSet) {
     const glm::mat4 projection = c.getProjection();
 
     for (glm::ivec2 bad : {glm::ivec2(0, 32), glm::ivec2(64, -1)}) EXPECT_THROW(c.setViewportSize(bad), std::invalid_argument);
-    glContext = nullptr;
-    EXPECT_THROW(c.setViewportSize({16, 16}), std::runtime_error);
-    glContext = context;
+    {
+        HiddenContext hidden;
+        EXPECT_THROW(c.setViewportSize({16, 16}), std::runtime_error);
+    }
     EXPECT_THROW(c.setViewportSize({100000, 100000}), std::runtime_error);  // beyond the texture limit
 
     EXPECT_EQ(c.getSceneFrameBuffer(), scene);
@@ -349,10 +350,7 @@ TEST_F(ReadBack, RestoresViewportAndFrameBufferAlsoOnFailure) {
 
     // A fresh camera after the context changed must build its program again from
     // missing files: the exception leaves the bindings and viewport as they were.
-    glContext = nullptr;
-    SDL_GL_DeleteContext(context);
-    context = makeContext(window);
-    glContext = context;
+    remakeContext();
     camera = std::make_shared<Camera>();
     camera->setViewportSize({W, H});
     glViewport(3, 4, 5, 6);
@@ -380,14 +378,12 @@ TEST_F(CameraGL, ReadBackNeedsAViewportAndAContext) {
     EXPECT_EQ(failure(), "Camera::screenToWorldPos: the camera has no viewport size yet");
     c.setViewportSize({8, 8});
     const auto oldScene = c.getSceneFrameBuffer();
-    glContext = nullptr;
+    glContext.end();
     EXPECT_EQ(failure(), "Trying to access OpenGL functions without having a valid gl context. Please create a Window.");
 
     // In the next context the old names denote other objects: the read-back
     // refuses them, and setting the same size again makes new frame buffers.
-    SDL_GL_DeleteContext(context);
-    context = makeContext(window);
-    glContext = context;
+    ASSERT_NO_THROW(glContext.create(window));
     EXPECT_EQ(failure(), "Camera::screenToWorldPos: the camera's frame buffers belong to an OpenGL context that has ended");
     c.setViewportSize({8, 8});
     EXPECT_NE(c.getSceneFrameBuffer(), oldScene);

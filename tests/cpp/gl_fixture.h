@@ -1,6 +1,6 @@
 #pragma once
-// A hidden SDL offscreen window with its own OpenGL 3.3 core context, set as
-// the engine's glContext for the test's duration.
+// A hidden SDL offscreen window with its own OpenGL 3.3 core context, made by
+// the engine's context owner for the test's duration.
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,12 +18,30 @@
 #include "opengl/gl_context.h"
 #include "opengl/rectangles.h"
 
+// Test seam of the context owner: hides the context from the guard for a
+// scope without ending it (each change is a new generation, as for the owner).
+struct GLContextTestAccess {
+    static void set(SDL_GLContext context, SDL_Window* window) { glContext.set(context, window); }
+};
+
+class HiddenContext {
+public:
+    HiddenContext() : context(glContext.get()), window(glContext.creator()) { GLContextTestAccess::set(nullptr, nullptr); }
+    ~HiddenContext() { GLContextTestAccess::set(context, window); }
+    HiddenContext(const HiddenContext&) = delete;
+    HiddenContext& operator=(const HiddenContext&) = delete;
+
+private:
+    SDL_GLContext context;
+    SDL_Window* window;
+};
+
 class GLTest : public ::testing::Test {
 protected:
-    static SDL_GLContext makeContext(SDL_Window* window) {
-        SDL_GLContext context = SDL_GL_CreateContext(window);
-        if (context) SDL_GL_MakeCurrent(window, context);
-        return context;
+    // Ends the test's context and makes a new one on the same window.
+    void remakeContext() {
+        glContext.end();
+        ASSERT_NO_THROW(glContext.create(window));
     }
 
     void SetUp() override {
@@ -34,14 +52,11 @@ protected:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         window = SDL_CreateWindow("test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = makeContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
-        glContext = context;
+        ASSERT_NO_THROW(glContext.create(window));
     }
 
     void TearDown() override {
-        glContext = nullptr;
-        if (context) SDL_GL_DeleteContext(context);
+        glContext.end();
         if (window) SDL_DestroyWindow(window);
         IMG_Quit();
         SDL_Quit();
@@ -75,7 +90,6 @@ protected:
     }
 
     SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
 };
 
 // A temporary folder used as ZIRV_SOURCE_PATH, with files written below shaders/.

@@ -65,28 +65,35 @@ TEST(GLContextGuard, EveryWrapperRefusesWithoutContext) {
     }
 }
 
-TEST(GLContextGuard, HandleCountsGenerations) {
-    GLContextHandle handle;
-    EXPECT_EQ(handle.generation(), 0u);
-    int a = 0, b = 0;
-    handle = &a;
-    EXPECT_EQ(handle.generation(), 1u);
-    handle = &a;  // same context: same generation
-    EXPECT_EQ(handle.generation(), 1u);
-    handle = nullptr;
-    EXPECT_EQ(handle.generation(), 2u);
-    handle = &a;  // a context at a reused address is still a new one
-    EXPECT_EQ(handle.generation(), 3u);
-    handle = &b;
-    EXPECT_EQ(handle.generation(), 4u);
-    EXPECT_TRUE(handle == static_cast<SDL_GLContext>(&b));
-}
-
 class GLObjects : public GLTest {};
+
+TEST_F(GLObjects, EveryChangeOfTheContextIsANewGeneration) {
+    const uint64_t first = glContext.generation();
+    EXPECT_EQ(glContext.creator(), window);
+    glContext.create(window);  // one exists: it stays
+    EXPECT_EQ(glContext.generation(), first);
+    glContext.end();
+    EXPECT_EQ(glContext, nullptr);
+    EXPECT_EQ(glContext.creator(), nullptr);
+    EXPECT_EQ(glContext.generation(), first + 1);
+    glContext.end();  // nothing left to end
+    EXPECT_EQ(glContext.generation(), first + 1);
+    glContext.create(window);  // a context at a reused address is still a new one
+    EXPECT_EQ(glContext.generation(), first + 2);
+
+    SDL_Window* other = SDL_CreateWindow("other", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    glContext.releaseWindow(other);  // neither made on it nor current there
+    SDL_DestroyWindow(other);
+    EXPECT_EQ(glContext.generation(), first + 2);
+    glContext.releaseWindow(window);
+    EXPECT_EQ(glContext, nullptr);
+    EXPECT_EQ(glContext.generation(), first + 3);
+}
 
 TEST_F(GLObjects, GuardAfterTheContextWasCleared) {
     { Texture alive; EXPECT_NE(alive.id, 0u); }
-    glContext = nullptr;
+    glContext.end();
     expectGuardMessage([] { Texture t; });
     expectGuardMessage([] { FrameBufferObject f({4, 4}); });
 }
@@ -304,11 +311,7 @@ TEST_F(GLObjects, NamesOfAnEndedContextAreNotDeletedInTheNext) {
     const GLuint oldTextureId = oldTexture->id, oldBufferId = oldBuffer->id;
 
     // The first context ends; a second one takes its place.
-    glContext = nullptr;
-    SDL_GL_DeleteContext(context);
-    context = makeContext(window);
-    ASSERT_NE(context, nullptr);
-    glContext = context;
+    remakeContext();
 
     Texture newTexture;
     VertexBufferObject newBuffer;
@@ -335,10 +338,7 @@ TEST_F(GLObjects, ProcessProgramsAreRebuiltInANewContext) {
     EXPECT_EQ(drawRed(), (std::vector<int>{255, 0, 0, 255}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    glContext = nullptr;
-    SDL_GL_DeleteContext(context);
-    context = makeContext(window);
-    glContext = context;
+    remakeContext();
 
     EXPECT_EQ(drawRed(), (std::vector<int>{255, 0, 0, 255}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -15,6 +15,7 @@
 #include "heightmap/heightmap.h"
 #include "opengl/camera.h"
 #include "opengl/gl_context.h"
+#include "tests/cpp/gl_fixture.h"
 
 namespace {
 
@@ -23,13 +24,11 @@ protected:
     static void SetUpTestSuite() {
         engine = std::make_unique<Context>();
         window = std::make_shared<Window>(glm::ivec4(0, 0, 64, 64), SDL_WINDOW_HIDDEN);
-        context = glContext.get();
     }
     static void TearDownTestSuite() {
         window.reset();
         engine.reset();
     }
-    void SetUp() override { glContext = context; }
 
     static std::vector<float> readBuffer(GLenum target, GLuint name) {
         glBindBuffer(target, name);
@@ -54,12 +53,10 @@ protected:
 
     static std::unique_ptr<Context> engine;
     static std::shared_ptr<Window> window;
-    static SDL_GLContext context;
 };
 
 std::unique_ptr<Context> HeightmapGL::engine;
 std::shared_ptr<Window> HeightmapGL::window;
-SDL_GLContext HeightmapGL::context = nullptr;
 
 TEST_F(HeightmapGL, ConstructionBuildsEveryBuffer) {
     Heightmap hm(window, {3, 2});
@@ -120,20 +117,20 @@ TEST_F(HeightmapGL, FailedRebuildKeepsItsFlagAndOldBuffers) {
     const std::vector<float> before = readBuffer(GL_ARRAY_BUFFER, hm.vertexBuffer.id);
     hm.setTextureID({0, 0}, 1);
     hm.setHeight({1, 1}, 2.0f);
-    glContext = nullptr;
-    EXPECT_THROW(hm.update(0, nullptr), std::runtime_error);
-    EXPECT_TRUE(hm.textureIDsDirty);
-    EXPECT_TRUE(hm.verticesDirty);
-    EXPECT_EQ(hm.indexBuffers.size(), 1u) << "old index set kept whole";
-    EXPECT_EQ(hm.indexLists.size(), 1u);
-    EXPECT_EQ(hm.getVertexNormal({0, 1}), glm::vec3(0, 0, 1)) << "normals of the last good rebuild";
+    {
+        HiddenContext hidden;
+        EXPECT_THROW(hm.update(0, nullptr), std::runtime_error);
+        EXPECT_TRUE(hm.textureIDsDirty);
+        EXPECT_TRUE(hm.verticesDirty);
+        EXPECT_EQ(hm.indexBuffers.size(), 1u) << "old index set kept whole";
+        EXPECT_EQ(hm.indexLists.size(), 1u);
+        EXPECT_EQ(hm.getVertexNormal({0, 1}), glm::vec3(0, 0, 1)) << "normals of the last good rebuild";
 
-    // Resizing without a context fails before anything changes.
-    EXPECT_THROW(hm.resize(glm::ivec2(5, 5)), std::runtime_error);
-    EXPECT_EQ(hm.getNbCells(), glm::ivec2(2, 2));
-    EXPECT_EQ(hm.heights.size(), 9u);
-
-    glContext = context;
+        // Resizing without a context fails before anything changes.
+        EXPECT_THROW(hm.resize(glm::ivec2(5, 5)), std::runtime_error);
+        EXPECT_EQ(hm.getNbCells(), glm::ivec2(2, 2));
+        EXPECT_EQ(hm.heights.size(), 9u);
+    }
     hm.update(0, nullptr);
     EXPECT_FALSE(hm.textureIDsDirty);
     EXPECT_FALSE(hm.verticesDirty);
@@ -184,7 +181,7 @@ TEST_F(HeightmapGL, RefusesBadArgumentsBeforeMakingGLObjects) {
     EXPECT_THROW(Heightmap(window, {-1, 2}), std::invalid_argument);
     EXPECT_THROW(Heightmap(window, {2, 2}, std::vector<float>(8)), std::out_of_range);
     EXPECT_THROW(Heightmap(window, {2, 2}, std::vector<float>(9), std::vector<int32_t>(5)), std::out_of_range);
-    glContext = nullptr;
+    HiddenContext hidden;
     EXPECT_THROW(Heightmap(window, {2, 2}), std::runtime_error);
 }
 

@@ -93,3 +93,44 @@ TEST_F(ManagerTest, ManagerHandsOutSharedReferencesToItself) {
     std::shared_ptr<ManagerBase> self = manager->shared_from_this();
     EXPECT_EQ(self.get(), static_cast<ManagerBase*>(manager.get()));
 }
+
+namespace {
+
+// Records what a garbage collector would be told.
+int record(PyObject* object, void* seen) {
+    static_cast<std::vector<PyObject*>*>(seen)->push_back(object);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(ManagerTest, ReportsEachElementsPythonObjectOnceAndLetsGoOfThemAtItsEnd) {
+    auto listed = create(), deleted = create();
+    manager->getAllElements();
+    auto pending = create();
+    deleted->deleteElement();
+    std::vector<PyObject*> seen;
+    manager->visitPythonReferences(&record, &seen);
+    EXPECT_EQ(seen, (std::vector<PyObject*>{listed->pythonObject.ptr(), pending->pythonObject.ptr()}));
+
+    // The elements' Python objects go with the manager unless someone holds them.
+    py::weakref watched(py::cast(pending));
+    const py::object kept = listed->pythonObject;
+    pending.reset();
+    manager.reset();
+    managerObject = py::none();
+    EXPECT_TRUE(watched().is_none());
+    EXPECT_FALSE(listed->pythonObject) << "its manager's end lets go of it";
+    EXPECT_TRUE(listed->getManager() == nullptr);
+}
+
+TEST_F(ManagerTest, ReleasedReferencesLeaveTheElementsListed) {
+    auto a = create(), b = create();
+    manager->releasePythonReferences();
+    EXPECT_FALSE(a->pythonObject);
+    EXPECT_FALSE(b->pythonObject);
+    EXPECT_EQ(manager->getAllElements().size(), 2u);
+    std::vector<PyObject*> seen;
+    manager->visitPythonReferences(&record, &seen);
+    EXPECT_TRUE(seen.empty());
+}

@@ -266,3 +266,36 @@ TEST_F(TimersTest, AbsoluteTimersAreDueOnTheTickCount) {
 }
 
 }  // namespace
+
+namespace {
+
+int record(PyObject* object, void* seen) {
+    static_cast<std::vector<PyObject*>*>(seen)->push_back(object);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(TimersTest, ReportsOnlyCallbacksThatTheManagerAloneHolds) {
+    auto alone = manager->addTimer(recorder("a"), 0.032f, true);
+    const PyObject* aloneCallback = alone->callback.ptr();
+    alone.reset();
+    manager->addAbsoluteTimer(recorder("b"), 0.0f, true);  // every pass, on the other clock
+    auto kept = manager->addTimer(recorder("k"), 0.032f, true);  // also held here
+    auto twice = manager->addTimer(recorder("t"), 0.016f, true);
+    manager->addTimer(twice);
+    twice.reset();  // listed twice: reporting it would count its callback twice
+
+    std::vector<PyObject*> seen;
+    manager->visitPythonReferences(&record, &seen);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], aloneCallback);
+    EXPECT_EQ(seen[1], manager->absoluteTickTimers.at(0)->callback.ptr());
+
+    manager->releasePythonReferences();
+    EXPECT_TRUE(kept->isActive());
+    EXPECT_FALSE(manager->absoluteTickTimers.at(0)->isActive());
+    seen.clear();
+    manager->visitPythonReferences(&record, &seen);
+    EXPECT_TRUE(seen.empty());
+}

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/cpp/log_capture.h"
+#include "tests/cpp/scratch_dir.h"
 #include "utils/color.h"
 #include "utils/ut.h"
 
@@ -25,15 +28,10 @@ namespace {
 class UtFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / ("zirv_ut_" + std::to_string(::getpid()) + "_" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        scratch = std::make_unique<ScratchDir>("zirv_ut_");
+        dir = scratch->path;
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { scratch.reset(); }
 
     std::string write(const std::string& name, const std::string& content) {
         std::string path = (dir / name).string();
@@ -41,6 +39,7 @@ protected:
         return path;
     }
 
+    std::unique_ptr<ScratchDir> scratch;
     fs::path dir;
 };
 
@@ -53,24 +52,6 @@ std::vector<Color> colorsOf(const std::shared_ptr<SDL_Palette>& palette) {
     }
     return colors;
 }
-
-// Collects SDL log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        SDL_LogGetOutputFunction(&oldFn, &oldData);
-        SDL_LogSetOutputFunction(&LogCapture::collect, this);
-    }
-    ~LogCapture() { SDL_LogSetOutputFunction(oldFn, oldData); }
-    std::vector<std::pair<int, std::string>> lines;
-
-private:
-    static void collect(void* self, int category, SDL_LogPriority, const char* message) {
-        static_cast<LogCapture*>(self)->lines.emplace_back(category, message);
-    }
-    SDL_LogOutputFunction oldFn = nullptr;
-    void* oldData = nullptr;
-};
 
 class ScopedEnv {
 public:

@@ -49,11 +49,20 @@ def run_child(code, timeout=60, check=True, env=None, args=(), fake_sdl=False):
     return result
 
 
-# Child code may call result(value): the parent gets the value back as JSON.
+# Child code may call result(value): the parent gets the value back as JSON;
+# err(f) gives what f() raises as [type name, message], or None.
 RESULT_PRELUDE = """
 import json as _result_json
 def result(value):
     print("RESULT " + _result_json.dumps(value))
+
+def err(f):
+    \"\"\"[type name, message] of what f() raises, or None.\"\"\"
+    try:
+        f()
+    except Exception as e:
+        return [type(e).__name__, str(e)]
+    return None
 """
 
 
@@ -77,3 +86,20 @@ def child_result(code, **kw):
 @pytest.fixture
 def child():
     return run_child
+
+
+@pytest.fixture
+def display():
+    """A fresh Xvfb server on a free display number; yields ":N"."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        number = f.readline().strip()
+    if not number:
+        server.kill()
+        pytest.skip("Xvfb did not start")
+    yield ":" + number
+    server.terminate()
+    server.wait(timeout=10)

@@ -1,4 +1,4 @@
-"""Control of the fake SDL clock and mouse state (tests/support/fake_sdl.c).
+"""Control of the fake SDL clock, mouse state and window size (tests/support/fake_sdl.c).
 
 Child processes started with `run_child(..., fake_sdl=True)` preload the
 library; this module then reaches the very same instance.
@@ -17,6 +17,7 @@ def lib():
         _lib.zirvFakeAdvanceTicks.argtypes = [ctypes.c_uint64]
         _lib.zirvFakeGetTicks.restype = ctypes.c_uint64
         _lib.zirvFakeSetMouse.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_uint32]
+        _lib.zirvFakeSetWindowSize.argtypes = [ctypes.c_int, ctypes.c_int]
     return _lib
 
 
@@ -42,3 +43,12 @@ def set_mouse(x, y, buttons=0):
 
 def real_mouse():
     lib().zirvFakeRealMouse()
+
+
+def set_window_size(w, h):
+    """What the engine reads as every window's size until real_window_size()."""
+    lib().zirvFakeSetWindowSize(w, h)
+
+
+def real_window_size():
+    lib().zirvFakeRealWindowSize()

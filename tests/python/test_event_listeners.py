@@ -76,6 +76,8 @@ print(repr(seen))
 @pytest.mark.parametrize("result, error", [
     ("'yes'", "RuntimeError"),
     ("raise_(ValueError('from listener'))", "ValueError: from listener"),
+    # the result's own truth test fails: its error, not a cast error
+    ("type('Truth', (), {'__bool__': lambda self: 1 / 0})()", "ZeroDivisionError: division by zero"),
 ])
 def test_errors_leave_run_after_the_close_sequence(child, result, error):
     got = run(child, f"""

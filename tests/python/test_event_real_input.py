@@ -1,30 +1,11 @@
 """A real click, drag and long click: Xvfb, SDL's x11 driver and xdotool."""
 import ast
-import os
 import shutil
-import subprocess
 
 import pytest
 
 pytestmark = pytest.mark.skipif(not (shutil.which("Xvfb") and shutil.which("xdotool")),
                                 reason="needs Xvfb and xdotool")
-
-
-@pytest.fixture
-def display():
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
-                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as f:
-        number = f.readline().strip()
-    if not number:
-        server.kill()
-        pytest.skip("Xvfb did not start")
-    yield ":" + number
-    server.terminate()
-    server.wait(timeout=10)
-
 
 CHILD = """
 import subprocess

@@ -13,13 +13,6 @@ from terrain import write_png
 ctx = z.Context()
 window = z.Window_(z.iVec2(160, 120))
 
-def err(f):
-    try:
-        f()
-    except Exception as e:
-        return [type(e).__name__, str(e)]
-    return None
-
 def vec(v):
     return [v.x, v.y] if not hasattr(v, "z") else [v.x, v.y, v.z]
 """

@@ -11,13 +11,15 @@ import zirvengine as z
 FUNCTIONS = ["length", "length2", "distance", "distance2", "dot", "orientedAngle"]
 CONSTANTS = ["EVENT_CLICK", "EVENT_LONG_CLICK_BEGIN", "EVENT_LONG_CLICK_MOTION", "EVENT_LONG_CLICK_END",
              "EVENT_DRAG_BEGIN", "EVENT_DRAG_MOTION", "EVENT_DRAG_END"]
+IMAGE_FUNCTIONS = ["image", "image_button", "image_button_fixed_ratio"]
 # Everything the module registers so far, in registration order.
 NAMESPACE = FUNCTIONS + [
     "Vec2", "Vec3", "Vec4", "iVec2", "iVec3", "iVec4", "uVec2", "uVec3", "uVec4",
     "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
     "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
-    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "Texture"]
-CLASSES = [n for n in NAMESPACE if n not in FUNCTIONS + CONSTANTS]
+    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "HeightmapCamera", "UnitAsset", "AnimatedUnitAsset",
+    "UIElement", "Plot", "UIManager_"] + IMAGE_FUNCTIONS + ["Texture"]
+CLASSES = [n for n in NAMESPACE if n not in FUNCTIONS + CONSTANTS + IMAGE_FUNCTIONS]
 
 
 def pyenv_python(minor):
@@ -70,7 +72,10 @@ def test_other_interpreter_refused(tmp_path, minor):
 BASES = {
     "TestManagedElement": ("ManagedElement",), "TestManager": ("Manager",), "Component": ("ManagedElement",),
     "Window_": ("Manager",), "TimerManager": ("Component",), "EventListener_": ("ManagedElement",),
-    "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",),
+    "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",), "HeightmapCamera": ("Camera",),
+    "AnimatedUnitAsset": ("UnitAsset",), "UIElement": ("ManagedElement",),
+    "Plot": ("UIElement",),
+    "UIManager_": ("Component", "Manager"),
 }
 
 
@@ -83,6 +88,7 @@ def test_bases(cls):
     ("EventManager_", ("EventManager_", "Component", "ManagedElement", "Manager", "pybind11_object", "object")),
     ("Window_", ("Window_", "Manager", "pybind11_object", "object")),
     ("Heightmap", ("Heightmap", "Component", "ManagedElement", "pybind11_object", "object")),
+    ("UIManager_", ("UIManager_", "Component", "ManagedElement", "Manager", "pybind11_object", "object")),
 ])
 def test_mro(cls, mro):
     assert tuple(b.__name__ for b in getattr(z, cls).__mro__) == mro

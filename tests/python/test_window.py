@@ -304,7 +304,8 @@ result(dict(first=first, second=log2))
 """)
     assert [e[1] for e in res["first"]] == ["frame", "render"]
     assert res["second"] == []
-    assert info_lines(proc.stderr)[-3:] == ["Requested close", "Running", "Closing window"]
+    # nothing of the windows outlives the script: the engine shuts down at its end
+    assert info_lines(proc.stderr)[-4:] == ["Requested close", "Running", "Closing window", "Shutting down Zirv Engine"]
 
 
 @pytest.mark.parametrize("hook", ["step", "frame", "render"])
@@ -332,7 +333,7 @@ for f in (lambda: w.run(), lambda: w.windowSize, lambda: setattr(w, "camera", z.
 result(out)
 """)
     assert res == {"closed": True, "refused": [True, True, True]}
-    assert info_lines(proc.stderr)[-2:] == ["Closing window", "caught 'boom'"]
+    assert info_lines(proc.stderr)[-3:] == ["Closing window", "caught 'boom'", "Shutting down Zirv Engine"]
 
 
 def test_run_while_running_is_refused():

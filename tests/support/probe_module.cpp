@@ -1,10 +1,18 @@
 // Test-only module `zirvprobe`: a component whose hooks a Python subclass can
 // override, so tests can watch and drive the main loop from Python.
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <utility>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "core/component.h"
 #include "core/window.h"
 #include "opengl/camera.h"
+#include "ui/ui_manager.h"
 
 namespace py = pybind11;
 
@@ -35,6 +43,68 @@ public:
     int steps = 0;
 };
 
+// Marks the time in its per-frame and render hooks; given the stopwatch just
+// before some components in the window's order, it records per frame how long
+// their hooks took since that one's marks. Before marking in the render hook
+// it waits for the GL queue, so the rendering done in between is counted.
+class Stopwatch : public Component {
+public:
+    Stopwatch(const std::shared_ptr<Window>& window, std::shared_ptr<Stopwatch> start)
+        : Component(window), start(std::move(start)) {}
+    void update(int32_t, Camera*) override { updateMark = SDL_GetPerformanceCounter(); }
+    void render(Camera*) override {
+        glFinish();
+        renderMark = SDL_GetPerformanceCounter();
+        if (!start) return;
+        const double unit = 1e6 / static_cast<double>(SDL_GetPerformanceFrequency());
+        samples.emplace_back((updateMark - start->updateMark) * unit, (renderMark - start->renderMark) * unit);
+    }
+    std::shared_ptr<Stopwatch> start;
+    Uint64 updateMark = 0, renderMark = 0;
+    // (update, render) microseconds per frame.
+    std::vector<std::pair<double, double>> samples;
+};
+
+// A user-interface element that opens one plain window of a fixed size with
+// its title as text, and reads back where Dear ImGui put that window.
+//
+// This module carries its own copy of Dear ImGui (and of the engine's
+// globals, so its elements count their own ids): it works on the engine's
+// context, which it sets current in its copy before each use.
+class OverlayWindow : public UIElement {
+public:
+    OverlayWindow(const std::shared_ptr<UIManager>& ui, std::string title, float width, float height)
+        : UIElement(ui), title(std::move(title)), size(width, height) {}
+    void buildFrame() override {
+        if (!useEngineContext()) return;
+        ImGui::SetNextWindowSize(size, ImGuiCond_Always);
+        if (ImGui::Begin(title.c_str())) ImGui::TextUnformatted(title.c_str());
+        ImGui::End();
+    }
+    // (x, y, width, height) of the window, or None before its first frame.
+    py::object rect() {
+        const ImGuiWindow* w = useEngineContext() ? ImGui::FindWindowByName(title.c_str()) : nullptr;
+        if (!w) return py::none();
+        return py::make_tuple(w->Pos.x, w->Pos.y, w->Size.x, w->Size.y);
+    }
+    // Whether the window was shown in the last finished frame.
+    bool shown() {
+        const ImGuiWindow* w = useEngineContext() ? ImGui::FindWindowByName(title.c_str()) : nullptr;
+        return w && (GImGui->WithinFrameScope ? w->WasActive : w->Active);
+    }
+
+private:
+    bool useEngineContext() {
+        auto ui = manager.lock();
+        if (!ui) return false;
+        ImGui::SetCurrentContext(static_cast<UIManager*>(static_cast<Manager<UIElement>*>(ui.get()))->getContext());
+        return true;
+    }
+
+    std::string title;
+    ImVec2 size;
+};
+
 PYBIND11_MODULE(zirvprobe, m) {
     py::module_::import("zirvengine");
     py::class_<Probe, Component, PyProbe, std::shared_ptr<Probe>>(m, "Probe")
@@ -46,4 +116,13 @@ PYBIND11_MODULE(zirvprobe, m) {
         .def(py::init<const std::shared_ptr<Window>&, int>(), py::arg().none(false), py::arg())
         .def_readonly("frames", &FrameCounter::frames)
         .def_readonly("steps", &FrameCounter::steps);
+    py::class_<Stopwatch, Component, std::shared_ptr<Stopwatch>>(m, "Stopwatch")
+        .def(py::init<const std::shared_ptr<Window>&, std::shared_ptr<Stopwatch>>(), py::arg().none(false),
+             py::arg("start") = nullptr)
+        .def_readonly("samples", &Stopwatch::samples);
+    py::class_<OverlayWindow, UIElement, std::shared_ptr<OverlayWindow>>(m, "OverlayWindow")
+        .def(py::init<const std::shared_ptr<UIManager>&, std::string, float, float>(), py::arg().none(false),
+             py::arg(), py::arg(), py::arg())
+        .def_property_readonly("rect", &OverlayWindow::rect)
+        .def_property_readonly("shown", &OverlayWindow::shown);
 }

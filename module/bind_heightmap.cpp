@@ -4,8 +4,8 @@
 #include <pybind11/stl.h>
 
 #include "core/window.h"
-#include "module/vector_caster.h"
 #include "heightmap/heightmap.h"
+#include "module/bindings.h"
 
 namespace py = pybind11;
 
