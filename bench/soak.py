@@ -10,7 +10,11 @@ self-cancelling looping ones), and every 5 s the window changes its size.
 After the warm-up it prints the slope of resident memory (KB per minute, least
 squares over 5 s samples, with its standard error) and the frame time of the
 first and the last minute (medians of the 5 s samples of each), with their ratio.
-Goals: under 50 KB a minute; the last minute within 5 % of the first.
+Goals: under 50 KB a minute; the last minute within 5 % of the first. The CPU
+time per frame is printed too: on a shared machine the wall time follows the
+other processes' load, the CPU time much less. Each window made costs the
+platform's GL dispatch a few KB for good (see the notes), so windows come once
+a minute.
 
 Run: ./scripts/bench soak [MINUTES] (default 3; the goal is for 10)
 """
@@ -33,9 +37,9 @@ import zirvengine as z  # noqa: E402
 import zirvprobe  # noqa: E402
 
 N = 64
-ROUND = 30.0            # seconds a window lives
+ROUND = 60.0            # seconds a window lives
 SAMPLE = 5.0            # seconds between memory samples
-WARM_UP = 60.0          # seconds before measuring
+WARM_UP = 60.0          # seconds before measuring, at least (a fifth of the run)
 SIZES = [(320, 240), (400, 300)]
 
 sdl = ctypes.CDLL("libSDL2-2.0.so.0")
@@ -89,7 +93,7 @@ class Soak:
         self.seconds = seconds
         self.rng = random.Random(1)
         self.frames = []          # seconds of each frame since the last sample
-        self.samples = []         # (time, resident KB, median frame seconds, frames)
+        self.samples = []         # (time, resident KB, median frame seconds, frames, CPU seconds per frame)
         self.frame_count = 0
         self.windows = 0
         self.events = 0
@@ -99,6 +103,7 @@ class Soak:
         ctx = z.Context()
         self.start = time.perf_counter()
         self.next_sample = self.start
+        self.cpu = time.process_time()
         while time.perf_counter() - self.start < self.seconds:
             self.round()
             gc.collect()
@@ -109,7 +114,10 @@ class Soak:
         now = time.perf_counter()
         if now >= self.next_sample:
             median = statistics.median(self.frames) if self.frames else float("nan")
-            self.samples.append((now - self.start, rss_kb(), median, len(self.frames)))
+            cpu = time.process_time()
+            per_frame = (cpu - self.cpu) / len(self.frames) if self.frames else float("nan")
+            self.cpu = cpu
+            self.samples.append((now - self.start, rss_kb(), median, len(self.frames), per_frame))
             self.frame_count += len(self.frames)
             self.frames.clear()
             self.next_sample += SAMPLE
@@ -179,7 +187,7 @@ def slope(points):
 
 def main():
     minutes = float(sys.argv[1]) if len(sys.argv) > 1 else 3.0
-    warm_up = min(WARM_UP, minutes * 60 / 3)
+    warm_up = max(WARM_UP, minutes * 60 / 5) if minutes >= 5 else min(WARM_UP, minutes * 60 / 3)
     soak = Soak(minutes * 60)
     soak.run()
 
@@ -191,6 +199,8 @@ def main():
     kb_per_min, error = slope([(s[0] / 60, s[1]) for s in measured])
     first_ms = statistics.median(first) * 1000
     last_ms = statistics.median(last) * 1000
+    first_cpu = statistics.median([s[4] for s in measured if s[0] < warm_up + window]) * 1000
+    last_cpu = statistics.median([s[4] for s in measured if s[0] > end - window]) * 1000
     frame_slope, frame_error = slope([(s[0] / 60, s[2] * 1000) for s in measured])
 
     print(f"soak of {end / 60:.1f} min: {soak.windows} windows, {soak.frame_count} frames, "
@@ -200,6 +210,8 @@ def main():
     print(f"frame time: first {window / 60:.1f} min {first_ms:.3f} ms, last {last_ms:.3f} ms (medians), "
           f"ratio last/first {last_ms / first_ms:.3f} (goal 0.95 to 1.05); "
           f"slope {frame_slope * 1000:.1f} ± {frame_error * 1000:.1f} us/min")
+    print(f"CPU time per frame (all threads, less sensitive to the machine's other load): first {first_cpu:.3f} ms, "
+          f"last {last_cpu:.3f} ms, ratio {last_cpu / first_cpu:.3f}")
 
 
 if __name__ == "__main__":
