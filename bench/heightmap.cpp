@@ -1,10 +1,12 @@
-// Terrain mesh costs: a full vertex rebuild at 128^2 and 512^2 cells, an
+// Terrain mesh costs: a full vertex rebuild from 128^2 to 1024^2 cells, an
 // index-only rebuild against a full one, and drawing a 512^2 terrain against
 // a bare draw of the same vertex buffer. Prints the ratios at the end.
 //
 // Run with SDL_VIDEODRIVER=offscreen and ZIRV_SOURCE_PATH set to the source tree.
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -37,16 +39,28 @@ std::unique_ptr<Heightmap> terrain(int n) {
     return std::make_unique<Heightmap>(window, glm::ivec2(n), hills(n));
 }
 
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void VertexRebuild(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     auto hm = terrain(n);
     float h = 0.0f;
+    for (int i = 0; i < 2; ++i) {  // the reused storage reaches its size
+        hm->setHeight({n / 2, n / 2}, h += 0.5f);
+        hm->update(0, nullptr);
+    }
+    const long faults = minorFaults();
     for (auto _ : state) {
         hm->setHeight({n / 2, n / 2}, h += 0.5f);
         hm->update(0, nullptr);
         glFinish();
     }
     state.counters["cells"] = double(n) * n;
+    state.counters["faults"] = benchmark::Counter(double(minorFaults() - faults), benchmark::Counter::kAvgIterations);
 }
 
 void IndexRebuild(benchmark::State& state) {
@@ -98,17 +112,24 @@ void BareDraw(benchmark::State& state) {
     }
 }
 
-BENCHMARK(VertexRebuild)->Arg(128)->Arg(512)->Unit(benchmark::kMillisecond);
+BENCHMARK(VertexRebuild)
+    ->Arg(128)->Arg(256)->Arg(512)->Arg(1024)
+    ->Repetitions(7)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(IndexRebuild)->Arg(512)->Unit(benchmark::kMillisecond);
 BENCHMARK(Draw)->Arg(512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareDraw)->Arg(512)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per iteration of every run, by name.
+// Keeps the real time per iteration of every run by name: the median of the
+// repetitions where a benchmark repeats.
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
+        for (const Run& r : runs) {
             if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                times[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -129,11 +150,15 @@ int main(int argc, char** argv) {
         auto it = t.find(name);
         return it == t.end() ? std::nan("") : it->second;
     };
-    const double v128 = get("VertexRebuild/128"), v512 = get("VertexRebuild/512");
+    const double v512 = get("VertexRebuild/512");
     const double i512 = get("IndexRebuild/512");
     const double draw = get("Draw/512"), bare = get("BareDraw/512");
-    std::printf("\nvertex rebuild 512^2 / 128^2: %.2f (16x the cells; linear gives 16, target within 1.5x: <= 24)\n",
-                v512 / v128);
+    std::printf("\n");
+    for (int n = 128; n < 1024; n *= 2) {
+        const std::string small = "VertexRebuild/" + std::to_string(n), large = "VertexRebuild/" + std::to_string(2 * n);
+        std::printf("vertex rebuild %d^2 / %d^2: %.2f (4x the cells; linear gives 4, goal within 1.1x: <= 4.4)\n",
+                    2 * n, n, get(large.c_str()) / get(small.c_str()));
+    }
     std::printf("index-only rebuild / full vertex rebuild at 512^2: %.3f (target well under 0.5)\n", i512 / v512);
     std::printf("heightmap draw / bare glDrawArrays at 512^2: %.3f\n", draw / bare);
 

@@ -1,5 +1,7 @@
 """Cost of the user-interface overlay per frame: the same scene without an
-overlay, with an empty one and with 20 Python elements, measured in this run.
+overlay, with an empty one, with 20 Python elements, and with the frame
+statistics (DebugFPS, its lines rebuilt every 0.2 s and every frame),
+measured in this run.
 
 Two stopwatch components enclose the overlay in the window's order and time
 its per-frame and render hooks in every frame (the render mark waits for the
@@ -30,17 +32,27 @@ class Empty(z.UIElement):
         pass
 
 
-def run(elements):
+def python_elements(ui):
+    for _ in range(ELEMENTS):
+        ui.create(Empty)
+
+
+def frame_statistics(tick_rate):
+    def populate(ui):
+        ui.create(z.DebugFPS).tickRate = tick_rate
+    return populate
+
+
+def run(populate):
     """(per-frame (update, render) microseconds, wall ms per frame) of one
-    run; elements None means no overlay at all."""
+    run; populate None means no overlay at all, else it fills the overlay."""
     window = z.Window_(z.iVec2(W, H))
     counter = window.create(zirvprobe.FrameCounter, FRAMES)
     start = window.create(zirvprobe.Stopwatch)
     ui = None
-    if elements is not None:
+    if populate is not None:
         ui = window.create(z.UIManager_)
-        for _ in range(elements):
-            ui.create(Empty)
+        populate(ui)
     stop = window.create(zirvprobe.Stopwatch, start)
     began = time.perf_counter()
     window.run()
@@ -53,16 +65,17 @@ def run(elements):
 def main():
     os.chdir(tempfile.mkdtemp())  # Dear ImGui writes imgui.ini here
     ctx = z.Context()
-    configs = {"none": None, "empty": 0, f"{ELEMENTS} Python elements": ELEMENTS}
+    configs = {"none": None, "empty": lambda ui: None, f"{ELEMENTS} Python elements": python_elements,
+               "DebugFPS": frame_statistics(0.2), "DebugFPS, rebuilt every frame": frame_statistics(0.0)}
     samples = {name: [] for name in configs}
     walls = []
-    for elements in configs.values():
-        run(elements)
+    for populate in configs.values():
+        run(populate)
     for _ in range(REPEATS):
-        for name, elements in configs.items():
-            frames, wall = run(elements)
+        for name, populate in configs.items():
+            frames, wall = run(populate)
             samples[name] += frames
-            if elements is None:
+            if populate is None:
                 walls.append(wall)
     scene = statistics.median(walls)
     gap = [statistics.median(s[k] for s in samples["none"]) for k in (0, 1)]

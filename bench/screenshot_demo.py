@@ -1,7 +1,7 @@
 """Takes a screenshot of a scene script under Xvfb.
 
 Usage: ./scripts/run bench/screenshot_demo.py OUT.png [SCRIPT [ARGS...]]
-       (default script: examples/demo.py)
+       (default script: examples/demo.py; SCREENSHOT_DISPLAY picks the X display)
 
 Xvfb keeps its screen as an XWD file (-fbdir); after the scene has drawn for a
 while the file is converted to PNG here.
@@ -45,7 +45,7 @@ def main():
     out = os.path.abspath(sys.argv[1])
     script = sys.argv[2:] or [os.path.join(ROOT, "examples", "demo.py")]
     with tempfile.TemporaryDirectory() as fbdir:
-        display = f":{90 + os.getpid() % 100}"
+        display = os.environ.get("SCREENSHOT_DISPLAY") or f":{90 + os.getpid() % 100}"
         xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-fbdir", fbdir, "-nolisten", "tcp"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         scene = None

@@ -7,6 +7,7 @@
 
 #include <SDL_image.h>
 
+#include "core/heap.h"
 #include "opengl/gl_context.h"
 
 namespace {
@@ -15,11 +16,19 @@ std::weak_ptr<SdlSession> liveSession;
 
 SdlSession::~SdlSession() {
     glContext.end();
+    if (glLibraryKept) SDL_GL_UnloadLibrary();
     IMG_Quit();
     SDL_Quit();
 }
 
 std::shared_ptr<SdlSession> SdlSession::current() { return liveSession.lock(); }
+
+void SdlSession::keepGLLibrary() {
+    if (glLibraryKept) return;
+    // Without it the first window fails and says why; nothing to add here.
+    glLibraryKept = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!glLibraryKept) SDL_ClearError();
+}
 
 std::shared_ptr<SdlSession> SdlSession::acquire() {
     auto session = liveSession.lock();
@@ -32,11 +41,13 @@ std::shared_ptr<SdlSession> SdlSession::acquire() {
 
 Context::Context() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    retainFreedHeap();
     SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Initializing Zirv Engine");
     if (!SDL_GetHint("SDL_WINDOWS_DPI_AWARENESS")) SDL_SetHint("SDL_WINDOWS_DPI_AWARENESS", "permonitorv2");
     if (SDL_Init(SDL_INIT_VIDEO) < 0) throw std::runtime_error(std::string("SDL could not initialize! ") + SDL_GetError());
     // Own the initialisation from here on, so a failure below still balances it.
     session = SdlSession::acquire();
+    session->keepGLLibrary();
     const int flags = IMG_INIT_PNG;
     if ((IMG_Init(flags) & flags) != flags)
         throw std::runtime_error(std::string("SDL_image could not initialize! ") + SDL_GetError());

@@ -20,6 +20,15 @@ public:
     // The live session, or empty when no Context made one.
     static std::shared_ptr<SdlSession> current();
     static std::shared_ptr<SdlSession> acquire();
+
+    // Keeps SDL's OpenGL library loaded until the session ends. Otherwise SDL
+    // unloads it with the last OpenGL window and loads it again with the
+    // next, which costs each window about 16 KB for good, and after about a
+    // thousand windows the driver corrupts the process's memory.
+    void keepGLLibrary();
+
+private:
+    bool glLibraryKept = false;
 };
 
 class Context {

@@ -222,8 +222,12 @@ void Window::closeWindow() {
     running = false;
     closeRequested = false;
     runningWindow = nullptr;
+    if (sdlWindow) lastKnownSize = getWindowSize();
     // The context ends with the loop, whichever window made it.
     glContext.end();
-    if (sdlWindow) SDL_DestroyWindow(sdlWindow);
+    if (sdlWindow) {
+        lastKnownSize = getWindowSize();
+        SDL_DestroyWindow(sdlWindow);
+    }
     sdlWindow = nullptr;
 }

@@ -27,6 +27,8 @@ public:
     ~Window() override;
 
     glm::ivec2 getWindowSize() const;
+    // The size now, or the last one the window had once its loop has ended.
+    glm::ivec2 getLastKnownSize() const { return sdlWindow ? getWindowSize() : lastKnownSize; }
     void setWindowSize(glm::ivec2 size);
     float getDpiZoom() const { return 1.0f; }
     std::shared_ptr<Camera> getCamera() const { return camera; }
@@ -68,6 +70,7 @@ private:
     std::shared_ptr<Camera> camera;
     std::unique_ptr<TexturedRectangle> screenQuad;
     SDL_Window* sdlWindow = nullptr;
+    glm::ivec2 lastKnownSize{0, 0};
     std::shared_ptr<SdlSession> session;
     FrameThrottle throttle;
 };

@@ -4,7 +4,9 @@ A HeightmapCamera aims at a point of the terrain and sits on a sphere around
 it: `radius` away, at the azimuth `theta` and the polar angle `phi` (degrees).
 Installing it with `window.camera = camera` gives it its frame buffers; the
 main loop updates it every frame. OrbitControls moves it with the arrow keys or
-WASD, zooms with the mouse wheel and turns it while the right button is held.
+WASD, zooms with the mouse wheel and turns it while the right button is held;
+a right press and release with little motion between them is a click instead,
+handed to `on_click(x, y)` when a script sets it.
 
     ./scripts/run examples/camera.py
 """
@@ -15,6 +17,7 @@ from terrain import make_terrain
 SDL_KEYDOWN, SDL_KEYUP = 0x300, 0x301
 SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL = 0x400, 0x401, 0x402, 0x403
 RIGHT_BUTTON = 3
+CLICK_TRAVEL = 5   # pixels of motion a right click may have before it is a turn
 # key code -> (dx, dy) in the camera's ground frame: dx right, dy towards the camera
 KEYS = {0x4000004F: (1, 0), 0x40000050: (-1, 0), 0x40000051: (0, 1), 0x40000052: (0, -1),
         ord("d"): (1, 0), ord("a"): (-1, 0), ord("s"): (0, 1), ord("w"): (0, -1)}
@@ -26,6 +29,8 @@ class OrbitControls(z.EventListener_):
         self.camera = camera
         self.held = set()
         self.turning = False
+        self.travel = 0
+        self.on_click = None
         timers.addAbsoluteTimer(self.move, 0.0, True)   # every frame
 
     def handleEvent_(self, window, event):
@@ -38,8 +43,13 @@ class OrbitControls(z.EventListener_):
             return True
         if kind in (SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) and memoryview(event)[16] == RIGHT_BUTTON:
             self.turning = kind == SDL_MOUSEBUTTONDOWN
+            if self.turning:
+                self.travel = 0
+            elif self.travel <= CLICK_TRAVEL and self.on_click:
+                self.on_click(field(event, 20), field(event, 24))
             return True
         if kind == SDL_MOUSEMOTION and self.turning:
+            self.travel += abs(field(event, 28)) + abs(field(event, 32))
             self.camera.theta -= 0.3 * field(event, 28)
             self.camera.phi = min(max(self.camera.phi - 0.3 * field(event, 32), 5.0), 85.0)
             return True
@@ -65,16 +75,23 @@ def orbit_camera(window, terrain, events, timers):
     return camera
 
 
-def main():
-    args = arguments(__doc__)
+def orbit_scene():
+    """A 1024 x 768 window with the generated terrain under an orbiting camera,
+    closing on Escape; returns (context, window, terrain, event manager)."""
     ctx = z.Context()
     window = z.Window_(z.iVec2(1024, 768))
     terrain = make_terrain(window)
     events = window.create(z.EventManager_)
     events.create(CloseOnEscape)
     orbit_camera(window, terrain, events, window.create(z.TimerManager))
+    return ctx, window, terrain, events
+
+
+def main():
+    args = arguments(__doc__)
+    ctx, window, terrain, events = orbit_scene()
     window.run(args.steps)
-    del terrain, window, ctx
+    del terrain, events, window, ctx
 
 
 if __name__ == "__main__":

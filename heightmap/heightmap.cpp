@@ -81,16 +81,7 @@ bool Heightmap::isOutsideBounds(glm::vec2 p) const {
              p.y < static_cast<float>(nbVertices.y - 1));
 }
 
-float Heightmap::getHeight(glm::vec2 p) const {
-    if (isOutsideBounds(p)) return 0.0f;
-    const int i = static_cast<int>(p.x), j = static_cast<int>(p.y);
-    const float fx = p.x - static_cast<float>(i), fy = p.y - static_cast<float>(j);
-    const float* h0 = heights.data() + vertexIndex({i, j});  // h(i, j), h(i, j + 1)
-    const float* h1 = h0 + nbVertices.y;                     // h(i + 1, j), h(i + 1, j + 1)
-    const float a = h0[0] * (1.0f - fx) + h1[0] * fx;
-    const float b = h0[1] * (1.0f - fx) + h1[1] * fx;
-    return a * (1.0f - fy) + b * fy;
-}
+float Heightmap::getHeight(glm::vec2 p) const { return HeightmapMesh::bilinearHeight(heights.data(), nbVertices, p); }
 
 void Heightmap::setHeight(glm::ivec2 v, float height) {
     if (!vertexInside(v)) return;
@@ -271,29 +262,37 @@ void Heightmap::rebuildIndexBuffers() {
     indexLists.swap(lists);
 }
 
+// The buffer is filled in runs of cells that stay in the processor's cache
+// from filling to upload: three sub-data uploads per run, each into its block.
 void Heightmap::rebuildVertexBuffer() {
     checkGLContext();
-    std::vector<glm::vec3> newVertexNormals, newCellNormals;
-    HeightmapMesh::computeNormals(heights, nbVertices, newVertexNormals, newCellNormals);
-    HeightmapMesh::VertexData& data = vertexScratch;
-    HeightmapMesh::fillPositionsAndNormals(data, heights, nbVertices, newVertexNormals, newCellNormals, smoothNormals);
-    HeightmapMesh::fillColors(data, colors, nbVertices, smoothColors);
-
+    HeightmapMesh::computeNormals(heights, nbVertices, spareVertexNormals, spareCellNormals);
+    const int64_t cells = int64_t(nbVertices.x - 1) * (nbVertices.y - 1);
+    const auto pos = static_cast<GLsizeiptr>(cells * HeightmapMesh::positionFloatsPerCell * sizeof(float));
+    const auto nor = static_cast<GLsizeiptr>(cells * HeightmapMesh::normalFloatsPerCell * sizeof(float));
+    const auto col = static_cast<GLsizeiptr>(cells * HeightmapMesh::colorFloatsPerCell * sizeof(float));
     {
         vertexBuffer.bind();
         ScopedUnbind unbindBuffer(&VertexBufferObject::unbind);
-        const float* base = data.floats.data();
-        const auto pos = static_cast<GLsizeiptr>(data.positionsBytes());
-        const auto nor = static_cast<GLsizeiptr>(data.normalsBytes());
-        const auto col = static_cast<GLsizeiptr>(data.colorsBytes());
         if (vertexBufferBytes != pos + nor + col) {
             vertexBufferBytes = -1;
             glBufferData(GL_ARRAY_BUFFER, pos + nor + col, nullptr, GL_DYNAMIC_DRAW);
             vertexBufferBytes = pos + nor + col;
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, pos, base + data.positionsOffset());
-        glBufferSubData(GL_ARRAY_BUFFER, pos, nor, base + data.normalsOffset());
-        glBufferSubData(GL_ARRAY_BUFFER, pos + nor, col, base + data.colorsOffset());
+        HeightmapMesh::VertexData& run = vertexScratch;
+        for (int64_t first = 0; first < cells; first += rebuildRunCells) {
+            HeightmapMesh::fillPositionsAndNormals(run, heights, nbVertices, spareVertexNormals, spareCellNormals,
+                                                   smoothNormals, first, rebuildRunCells);
+            HeightmapMesh::fillColors(run, colors, nbVertices, smoothColors);
+            const float* base = run.floats.data();
+            const auto at = [&](int perCell) { return static_cast<GLintptr>(first * perCell * int64_t(sizeof(float))); };
+            glBufferSubData(GL_ARRAY_BUFFER, at(HeightmapMesh::positionFloatsPerCell),
+                            static_cast<GLsizeiptr>(run.positionsBytes()), base + run.positionsOffset());
+            glBufferSubData(GL_ARRAY_BUFFER, pos + at(HeightmapMesh::normalFloatsPerCell),
+                            static_cast<GLsizeiptr>(run.normalsBytes()), base + run.normalsOffset());
+            glBufferSubData(GL_ARRAY_BUFFER, pos + nor + at(HeightmapMesh::colorFloatsPerCell),
+                            static_cast<GLsizeiptr>(run.colorsBytes()), base + run.colorsOffset());
+        }
 
         vertexArray.bind();
         ScopedUnbind unbindArray(&VertexArrayObject::unbind);
@@ -304,8 +303,9 @@ void Heightmap::rebuildVertexBuffer() {
         glEnableVertexAttribArray(1);
         glEnableVertexAttribArray(2);
     }
-    vertexNormals.swap(newVertexNormals);
-    cellNormals.swap(newCellNormals);
+    // The previous normals become the next rebuild's storage.
+    vertexNormals.swap(spareVertexNormals);
+    cellNormals.swap(spareCellNormals);
 }
 
 void Heightmap::render(Camera* camera) {

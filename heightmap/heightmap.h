@@ -117,8 +117,11 @@ public:
 
 private:
     // Reused between vertex rebuilds so that large grids do not fault in
-    // fresh pages on every edit.
+    // fresh pages on every edit: one run of cells of the vertex data, and the
+    // normals being computed (swapped with the current ones when done).
+    static constexpr int64_t rebuildRunCells = 2048;  // 480 KiB of vertex data
     HeightmapMesh::VertexData vertexScratch;
+    std::vector<glm::vec3> spareVertexNormals, spareCellNormals;
     // Size of the vertex buffer's storage: a rebuild of the same size
     // rewrites it in place instead of allocating it again.
     int64_t vertexBufferBytes = -1;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "heightmap/heightmap.h"
+#include "unit/unit.h"
 
 namespace {
 
@@ -76,7 +77,9 @@ void HeightmapCamera::translateInCameraCoordinates(float dx, float dy) {
 std::shared_ptr<Unit> HeightmapCamera::getLockedOnUnit() const { return lockedOnUnit.lock(); }
 
 void HeightmapCamera::update(int32_t frameTime) {
-    // The terrain may have shrunk since the aim was set.
+    // A unit that still lives moves the aim; the terrain may also have shrunk
+    // since the aim was set.
+    if (const auto unit = lockedOnUnit.lock()) aim2DPosition = clamped(unit->getPosition());
     aim2DPosition = clamped(aim2DPosition);
     if (followTerrainHeight) terrainHeight = heightmap->getHeight(aim2DPosition);
     const glm::vec3 aim(aim2DPosition, terrainHeight + additionalHeight);

@@ -1,5 +1,6 @@
 #include "heightmap/heightmap_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -81,27 +82,30 @@ void computeNormals(const std::vector<float>& heights, glm::ivec2 nbVertices, st
 
 void fillPositionsAndNormals(VertexData& out, const std::vector<float>& heights, glm::ivec2 nbVertices,
                              const std::vector<glm::vec3>& vertexNormals, const std::vector<glm::vec3>& cellNormals,
-                             bool smoothNormals) {
-    const int cx = nbVertices.x - 1, cy = nbVertices.y - 1;
-    out.cells = int64_t(cx) * cy;
+                             bool smoothNormals, int64_t first, int64_t count) {
+    const int cy = nbVertices.y - 1;
+    const int64_t total = int64_t(nbVertices.x - 1) * cy;
+    out.first = std::clamp<int64_t>(first, 0, total);
+    out.cells = count < 0 ? total - out.first : std::min(count, total - out.first);
     out.floats.resize(static_cast<size_t>(out.cells) * floatsPerCell);
+    if (out.cells == 0) return;
     float* pos = out.floats.data() + out.positionsOffset();
     float* nor = out.floats.data() + out.normalsOffset();
-    int64_t c = 0;
-    for (int x = 0; x < cx; ++x) {
-        for (int y = 0; y < cy; ++y, ++c) {
-            for (int v = 0; v < verticesPerCell; ++v) {
-                const int gx = x + cornerX[v], gy = y + cornerY[v];
-                const int64_t i = int64_t(gx) * nbVertices.y + gy;
-                *pos++ = static_cast<float>(gx);
-                *pos++ = static_cast<float>(gy);
-                *pos++ = heights[static_cast<size_t>(i)];
-                const glm::vec3& n = smoothNormals ? vertexNormals[static_cast<size_t>(i)] : cellNormals[static_cast<size_t>(c)];
-                *nor++ = n.x;
-                *nor++ = n.y;
-                *nor++ = n.z;
-            }
+    glm::ivec2 cell = cellOf(out.first, nbVertices);
+    for (int64_t c = out.first; c < out.first + out.cells; ++c) {
+        for (int v = 0; v < verticesPerCell; ++v) {
+            const int gx = cell.x + cornerX[v], gy = cell.y + cornerY[v];
+            const int64_t i = int64_t(gx) * nbVertices.y + gy;
+            *pos++ = static_cast<float>(gx);
+            *pos++ = static_cast<float>(gy);
+            *pos++ = heights[static_cast<size_t>(i)];
+            const glm::vec3& n =
+                smoothNormals ? vertexNormals[static_cast<size_t>(i)] : cellNormals[static_cast<size_t>(c)];
+            *nor++ = n.x;
+            *nor++ = n.y;
+            *nor++ = n.z;
         }
+        if (++cell.y == cy) cell = {cell.x + 1, 0};
     }
 }
 

@@ -43,6 +43,21 @@ Sizes checkedSizes(glm::ivec2 nbCells);
 // size == expected.
 void checkSize(size_t size, int64_t expected);
 
+// Bilinear height at p; 0 outside the cells (NaN counts as outside).
+// Inline: the unit step samples it once per unit.
+inline float bilinearHeight(const float* heights, glm::ivec2 nbVertices, glm::vec2 p) {
+    if (!(p.x >= 0.0f && p.y >= 0.0f && p.x < static_cast<float>(nbVertices.x - 1) &&
+          p.y < static_cast<float>(nbVertices.y - 1)))
+        return 0.0f;
+    const int i = static_cast<int>(p.x), j = static_cast<int>(p.y);
+    const float fx = p.x - static_cast<float>(i), fy = p.y - static_cast<float>(j);
+    const float* h0 = heights + int64_t(i) * nbVertices.y + j;  // h(i, j), h(i, j + 1)
+    const float* h1 = h0 + nbVertices.y;                       // h(i + 1, j), h(i + 1, j + 1)
+    const float a = h0[0] * (1.0f - fx) + h1[0] * fx;
+    const float b = h0[1] * (1.0f - fx) + h1[1] * fx;
+    return a * (1.0f - fy) + b * fy;
+}
+
 glm::vec3 vertexNormal(const float* heights, glm::ivec2 nbVertices, int x, int y);
 glm::vec3 cellNormal(const float* heights, glm::ivec2 nbVertices, int x, int y);
 
@@ -50,9 +65,13 @@ glm::vec3 cellNormal(const float* heights, glm::ivec2 nbVertices, int x, int y);
 void computeNormals(const std::vector<float>& heights, glm::ivec2 nbVertices, std::vector<glm::vec3>& vertexNormals,
                     std::vector<glm::vec3>& cellNormals);
 
-// The vertex buffer contents of a grid: three blocks in cell order.
+// The vertex buffer contents of a run of cells in cell order: three blocks
+// (positions, normals, colours), each for the cells first to first + cells - 1.
+// The whole grid's buffer is the run of all cells; a rebuild fills and uploads
+// shorter runs one after the other, each block to its place in the buffer.
 struct VertexData {
     std::vector<float> floats;
+    int64_t first = 0;
     int64_t cells = 0;
 
     size_t positionsOffset() const { return 0; }
@@ -63,29 +82,38 @@ struct VertexData {
     size_t colorsBytes() const { return static_cast<size_t>(cells) * colorFloatsPerCell * sizeof(float); }
 };
 
-// Fills positions and normals (all blocks are sized here); colours follow in
-// fillColors, which needs the colour type.
+// Grid cell of a cell index.
+inline glm::ivec2 cellOf(int64_t c, glm::ivec2 nbVertices) {
+    const int64_t cy = nbVertices.y - 1;
+    return {static_cast<int>(c / cy), static_cast<int>(c % cy)};
+}
+
+// Fills positions and normals of the cells first to first + count - 1 (all
+// blocks are sized here; a negative count runs to the last cell); colours
+// follow in fillColors, which needs the colour type.
 void fillPositionsAndNormals(VertexData& out, const std::vector<float>& heights, glm::ivec2 nbVertices,
                              const std::vector<glm::vec3>& vertexNormals, const std::vector<glm::vec3>& cellNormals,
-                             bool smoothNormals);
+                             bool smoothNormals, int64_t first = 0, int64_t count = -1);
 
-// ColorT has byte members r, g, b, a.
+// ColorT has byte members r, g, b, a. Fills the run that
+// fillPositionsAndNormals sized.
 template <class ColorT>
 void fillColors(VertexData& out, const std::vector<ColorT>& colors, glm::ivec2 nbVertices, bool smoothColors) {
-    const int cx = nbVertices.x - 1, cy = nbVertices.y - 1;
+    if (out.cells == 0) return;
     float* dst = out.floats.data() + out.colorsOffset();
-    for (int x = 0; x < cx; ++x) {
-        for (int y = 0; y < cy; ++y) {
-            for (int v = 0; v < verticesPerCell; ++v) {
-                const int64_t i = smoothColors ? int64_t(x + cornerX[v]) * nbVertices.y + (y + cornerY[v])
-                                               : int64_t(x) * nbVertices.y + y;
-                const ColorT& c = colors[static_cast<size_t>(i)];
-                *dst++ = c.r / 255.0f;
-                *dst++ = c.g / 255.0f;
-                *dst++ = c.b / 255.0f;
-                *dst++ = c.a / 255.0f;
-            }
+    const int cy = nbVertices.y - 1;
+    glm::ivec2 cell = cellOf(out.first, nbVertices);
+    for (int64_t k = 0; k < out.cells; ++k) {
+        for (int v = 0; v < verticesPerCell; ++v) {
+            const int64_t i = smoothColors ? int64_t(cell.x + cornerX[v]) * nbVertices.y + (cell.y + cornerY[v])
+                                           : int64_t(cell.x) * nbVertices.y + cell.y;
+            const ColorT& c = colors[static_cast<size_t>(i)];
+            *dst++ = c.r / 255.0f;
+            *dst++ = c.g / 255.0f;
+            *dst++ = c.b / 255.0f;
+            *dst++ = c.a / 255.0f;
         }
+        if (++cell.y == cy) cell = {cell.x + 1, 0};
     }
 }
 

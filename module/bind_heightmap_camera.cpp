@@ -5,6 +5,7 @@
 #include "heightmap/heightmap.h"
 #include "heightmap/heightmap_camera.h"
 #include "module/bindings.h"
+#include "unit/unit.h"
 
 namespace py = pybind11;
 
@@ -14,6 +15,7 @@ void bindHeightmapCamera(py::module_& m) {
         .def(py::init<const HeightmapCamera&>())
         .def(py::init<const std::shared_ptr<Heightmap>&>())
         .def("translateInCameraCoordinates", &HeightmapCamera::translateInCameraCoordinates)
+        .def_property("lockedOnUnit", &HeightmapCamera::getLockedOnUnit, &HeightmapCamera::setLockedOnUnit)
         .def_property("aim2DPosition", &HeightmapCamera::getAim2DPosition, &HeightmapCamera::setAim2DPosition)
         .def_readwrite("additionalHeight", &HeightmapCamera::additionalHeight)
         .def_readwrite("followTerrainHeight", &HeightmapCamera::followTerrainHeight)

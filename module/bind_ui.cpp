@@ -1,9 +1,11 @@
-// Python classes UIElement and UIManager_.
+// Python classes UIElement, InGameText, DebugFPS and UIManager_.
 
 #include <pybind11/pybind11.h>
 
 #include "core/window.h"
 #include "module/bindings.h"
+#include "module/collected.h"
+#include "ui/in_game_text.h"
 #include "ui/ui_element.h"
 #include "ui/ui_manager.h"
 
@@ -20,7 +22,16 @@ void bindUIElement(py::module_& m) {
         .def_property("pivot", method(&UIElement::getPivot), method(&UIElement::setPivot));
 }
 
+void bindInGameText(py::module_& m) {
+    py::class_<InGameText, UIElement, std::shared_ptr<InGameText>>(m, "InGameText")
+        .def(py::init<std::shared_ptr<UIManager>>(), py::arg().none(false));
+    py::class_<DebugFPS, InGameText, std::shared_ptr<DebugFPS>>(m, "DebugFPS")
+        .def(py::init<std::shared_ptr<UIManager>>(), py::arg().none(false))
+        .def_readwrite("screenPosition", &DebugFPS::screenPosition)
+        .def_readwrite("tickRate", &DebugFPS::tickRate);
+}
+
 void UIManager::pythonBind(py::module_& m) {
-    py::class_<UIManager, Component, ManagerBase, std::shared_ptr<UIManager>>(m, "UIManager_")
+    py::class_<UIManager, Component, ManagerBase, std::shared_ptr<UIManager>>(m, "UIManager_", collectedByGC<UIManager>())
         .def(py::init<std::shared_ptr<Window>>(), py::arg().none(false));
 }

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "module/bindings.h"
+#include "module/vector_fast.h"
 #include "module/vector_ops.h"
 
 namespace py = pybind11;
@@ -21,9 +22,11 @@ template <typename V>
 using Vec3Of = glm::vec<3, Scalar<V>, glm::defaultp>;
 
 // Members shared by every class, after its constructors, in registration order.
+// The in-place operators return their left operand's own Python object.
 template <typename V>
 void bindMembers(py::class_<V>& c) {
     using S = Scalar<V>;
+    using Self = vecbind::Self<V>;
     static const char* const names[] = {"x", "y", "z", "w"};
     for (glm::length_t i = 0; i < V::length(); ++i)
         c.def_property(
@@ -35,15 +38,24 @@ void bindMembers(py::class_<V>& c) {
     c.def(
         "__add__", [](const V& a, const V& b) { return vecops::add(a, b); }, py::is_operator());
     c.def(
-        "__iadd__", [](V& a, const V& b) -> V& { return a = vecops::add(a, b); }, py::is_operator());
+        "__iadd__", [](Self& a, const V& b) {
+            *a.value = vecops::add(*a.value, b);
+            return a;
+        }, py::is_operator());
     c.def(
         "__sub__", [](const V& a, const V& b) { return vecops::sub(a, b); }, py::is_operator());
     c.def(
-        "__isub__", [](V& a, const V& b) -> V& { return a = vecops::sub(a, b); }, py::is_operator());
+        "__isub__", [](Self& a, const V& b) {
+            *a.value = vecops::sub(*a.value, b);
+            return a;
+        }, py::is_operator());
     c.def(
         "__mul__", [](const V& a, const V& b) { return vecops::mul(a, b); }, py::is_operator());
     c.def(
-        "__imul__", [](V& a, S s) -> V& { return a = vecops::mul(a, s); }, py::is_operator());
+        "__imul__", [](Self& a, S s) {
+            *a.value = vecops::mul(*a.value, s);
+            return a;
+        }, py::is_operator());
     c.def(
         "__rmul__", [](const V& a, S s) { return vecops::mul(a, s); }, py::is_operator());
     c.def(
@@ -120,4 +132,5 @@ void bindVectors(py::module_& m) {
     bindVec2<glm::uvec2>(m, "uVec2", 6);
     bindVec3<glm::uvec3>(m, "uVec3", 7);
     bindVec4<glm::uvec4>(m, "uVec4", 8);
+    vecbind::installFastPaths(m);
 }

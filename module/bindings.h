@@ -24,9 +24,14 @@ void bindTimer(pybind11::module_& m);            // Timer
 void bindTimerManager(pybind11::module_& m);     // TimerManager
 void bindEvents(pybind11::module_& m);           // SDL_Event, EventListener_, EventManager_, the EVENT_* constants
 void bindHeightmapCamera(pybind11::module_& m);   // HeightmapCamera (right after Heightmap)
+void bindHeightmapSelector(pybind11::module_& m); // HeightmapSelector (right after HeightmapCamera)
 void bindUnitAssets(pybind11::module_& m);       // UnitAsset, AnimatedUnitAsset
+void bindUnitManager(pybind11::module_& m);      // UnitManager
+void bindUnitSelector(pybind11::module_& m);     // UnitSelector (after the interface classes)
 void bindUIElement(pybind11::module_& m);        // UIElement
 void bindPlot(pybind11::module_& m);             // Plot
+void bindInGameText(pybind11::module_& m);       // InGameText, DebugFPS
 void bindUIManagerFonts(pybind11::module_& m);   // UIManager_'s font and markdown methods
 void bindImageFunctions(pybind11::module_& m);   // image, image_button, image_button_fixed_ratio
 void bindTexture(pybind11::module_& m);          // Texture (registered last)
+void refuseNoneSelf(pybind11::module_& m);       // after every class: methods refuse None as self

@@ -5,6 +5,7 @@
 
 #include "module/bindings.h"
 #include "ui/ui_manager.h"
+#include "unit/unit.h"
 
 PYBIND11_MODULE(zirvengine, m) {
     bindVectorFunctions(m);
@@ -23,11 +24,17 @@ PYBIND11_MODULE(zirvengine, m) {
     bindEvents(m);
     Heightmap::pythonBind(m);
     bindHeightmapCamera(m);
+    bindHeightmapSelector(m);
+    Unit::pythonBind(m);
     bindUnitAssets(m);
+    bindUnitManager(m);
+    bindUnitSelector(m);
     bindUIElement(m);
     bindPlot(m);
+    bindInGameText(m);
     UIManager::pythonBind(m);
     bindUIManagerFonts(m);
     bindImageFunctions(m);
     bindTexture(m);
+    refuseNoneSelf(m);
 }

@@ -164,21 +164,29 @@ struct TextFormat<uint32_t> {
     static constexpr const char* fmt[] = {"", "", "uvec2(%u, %u)", "uvec3(%u, %u, %u)", "uvec4(%u, %u, %u, %u)"};
 };
 
+// 4096 bytes hold every result: the widest float component has 47 characters.
+constexpr size_t textCapacity = 4096;
+
+// Writes the text form into `buf` (textCapacity bytes) and returns its length.
 template <typename V>
-std::string text(const V& v) {
+size_t format(const V& v, char* buf) {
     using F = TextFormat<typename V::value_type>;
     constexpr glm::length_t n = V::length();
     const char* fmt = F::fmt[n];
-    // 4096 bytes hold every result: the widest float component has 47 characters.
-    char buf[4096];
     int len;
     if constexpr (n == 2)
-        len = std::snprintf(buf, sizeof buf, fmt, F::arg(v[0]), F::arg(v[1]));
+        len = std::snprintf(buf, textCapacity, fmt, F::arg(v[0]), F::arg(v[1]));
     else if constexpr (n == 3)
-        len = std::snprintf(buf, sizeof buf, fmt, F::arg(v[0]), F::arg(v[1]), F::arg(v[2]));
+        len = std::snprintf(buf, textCapacity, fmt, F::arg(v[0]), F::arg(v[1]), F::arg(v[2]));
     else
-        len = std::snprintf(buf, sizeof buf, fmt, F::arg(v[0]), F::arg(v[1]), F::arg(v[2]), F::arg(v[3]));
-    return std::string(buf, len > 0 ? size_t(len) : 0);
+        len = std::snprintf(buf, textCapacity, fmt, F::arg(v[0]), F::arg(v[1]), F::arg(v[2]), F::arg(v[3]));
+    return len > 0 ? size_t(len) : 0;
+}
+
+template <typename V>
+std::string text(const V& v) {
+    char buf[textCapacity];
+    return std::string(buf, format(v, buf));
 }
 
 }  // namespace vecops

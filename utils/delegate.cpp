@@ -35,10 +35,14 @@ void Delegate::unbindAll() {
 }
 
 void Delegate::broadcast(const py::args& args) {
+    broadcastArgs(&PyTuple_GET_ITEM(args.ptr(), 0), static_cast<size_t>(PyTuple_GET_SIZE(args.ptr())));
+}
+
+void Delegate::broadcastArgs(PyObject* const* args, size_t count) {
     for (size_t i = 0; i < callbacks.size(); ++i) {
         // Own reference: the callback may unbind itself during its call.
         const py::object callback = callbacks[i];
-        PyObject* result = PyObject_Call(callback.ptr(), args.ptr(), nullptr);
+        PyObject* result = PyObject_Vectorcall(callback.ptr(), args, count, nullptr);
         if (result) {
             Py_DECREF(result);
             continue;
@@ -101,7 +105,9 @@ std::string pyObjectToString(const py::handle& object) {
 
 void callWithoutArguments(const py::handle& callable) {
     const py::object own = py::reinterpret_borrow<py::object>(callable);
-    own();
+    PyObject* result = PyObject_CallNoArgs(own.ptr());
+    if (!result) throw py::error_already_set();
+    Py_DECREF(result);
 }
 
 }  // namespace ut

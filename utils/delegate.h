@@ -20,6 +20,9 @@ public:
     // Calls every callback with `args`, walking the live list by index so that
     // callbacks may bind and unbind while it runs.
     void broadcast(const pybind11::args& args);
+    // The same with the arguments as an array of `count` objects, which the
+    // caller keeps alive for the call.
+    void broadcastArgs(PyObject* const* args, size_t count);
     // Final: empties the delegate and ignores later bindings.
     void disable();
 

@@ -168,6 +168,42 @@ TEST(HeightmapVertexData, EmptyAxisGivesNoVertices) {
     }
 }
 
+// A run of cells holds, block by block, the same floats as the whole grid's
+// data at those cells: runs that start inside a column, cross columns, reach
+// the end, run past it, or start past it.
+TEST(HeightmapVertexData, RunsAreSlicesOfTheWholeGrid) {
+    const ivec2 nv(4, 6);  // 3 x 5 cells
+    const auto h = grid(nv, [](int x, int y) { return float(x * 7 + y * y); });
+    std::vector<Rgba> colors;
+    for (int i = 0; i < nv.x * nv.y; ++i) colors.push_back(Rgba{uint8_t(i), uint8_t(3 * i), uint8_t(255 - i), 200});
+    struct Case {
+        int64_t first, count, expectFirst, expectCells;
+    };
+    const Case cases[] = {{0, -1, 0, 15}, {2, 4, 2, 4}, {4, 7, 4, 7}, {10, 5, 10, 5},
+                          {12, 100, 12, 3}, {15, 2, 15, 0}, {40, -1, 15, 0}};
+    for (bool smooth : {false, true}) {
+        const Built whole = build(nv, h, colors, smooth, smooth);
+        for (const Case& c : cases) {
+            HeightmapMesh::VertexData run;
+            HeightmapMesh::fillPositionsAndNormals(run, h, nv, whole.vn, whole.cn, smooth, c.first, c.count);
+            HeightmapMesh::fillColors(run, colors, nv, smooth);
+            ASSERT_EQ(run.first, c.expectFirst);
+            ASSERT_EQ(run.cells, c.expectCells);
+            const auto slice = [&](size_t wholeOffset, size_t runOffset, int perCell) {
+                const float* a = whole.data.floats.data() + wholeOffset + run.first * perCell;
+                return std::vector<float>(a, a + run.cells * perCell) ==
+                       std::vector<float>(run.floats.begin() + runOffset,
+                                          run.floats.begin() + runOffset + run.cells * perCell);
+            };
+            EXPECT_TRUE(slice(0, 0, HeightmapMesh::positionFloatsPerCell)) << c.first << "+" << c.count;
+            EXPECT_TRUE(slice(whole.data.normalsOffset(), run.normalsOffset(), HeightmapMesh::normalFloatsPerCell))
+                << c.first << "+" << c.count;
+            EXPECT_TRUE(slice(whole.data.colorsOffset(), run.colorsOffset(), HeightmapMesh::colorFloatsPerCell))
+                << c.first << "+" << c.count;
+        }
+    }
+}
+
 TEST(HeightmapIndexLists, OneListPerIdInCellOrder) {
     const auto lists = HeightmapMesh::buildIndexLists({-1, 0, 5, 0, -1, -1});
     ASSERT_EQ(lists.size(), 3u);

@@ -16,20 +16,12 @@
 #include "opengl/camera.h"
 #include "opengl/gl_context.h"
 #include "tests/cpp/gl_fixture.h"
+#include "tests/cpp/window_fixture.h"
 
 namespace {
 
-class HeightmapGL : public ::testing::Test {
+class HeightmapGL : public WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        engine = std::make_unique<Context>();
-        window = std::make_shared<Window>(glm::ivec4(0, 0, 64, 64), SDL_WINDOW_HIDDEN);
-    }
-    static void TearDownTestSuite() {
-        window.reset();
-        engine.reset();
-    }
-
     static std::vector<float> readBuffer(GLenum target, GLuint name) {
         glBindBuffer(target, name);
         GLint size = 0;
@@ -50,13 +42,7 @@ protected:
         const std::vector<float> d = readBuffer(target, name);
         return d.size() >= 4 && d[0] == -123.0f && d[1] == -456.0f && d[2] == -789.0f;
     }
-
-    static std::unique_ptr<Context> engine;
-    static std::shared_ptr<Window> window;
 };
-
-std::unique_ptr<Context> HeightmapGL::engine;
-std::shared_ptr<Window> HeightmapGL::window;
 
 TEST_F(HeightmapGL, ConstructionBuildsEveryBuffer) {
     Heightmap hm(window, {3, 2});

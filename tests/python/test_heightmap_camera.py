@@ -166,3 +166,39 @@ w.run(2)
 result(v(cam.currentPosition))
 """)
     assert r == pytest.approx([2.0, -10.990381, 7.5], abs=1e-4)
+
+
+def test_following_a_unit_up_to_the_edge_and_after_it_is_gone():
+    r = run("""
+import gc
+hm = w.create(z.Heightmap, z.iVec2(10, 10))
+um = w.create(z.UnitManager, hm)
+class Walker(z.Unit):
+    pass
+walker = um.create(Walker, z.UnitAsset(), z.Vec2(2, 3))
+cam = z.HeightmapCamera(hm)
+cam.lockedOnUnit = walker
+w.camera = cam
+on_unit = v(cam.aim2DPosition)
+walker.position = z.Vec2(40, -5)              # beyond the grid: followed up to its edge
+w.camera = cam
+at_edge = v(cam.aim2DPosition)
+same = cam.lockedOnUnit is walker and type(cam.lockedOnUnit).__name__
+walker.delete()
+del walker
+um.getElements()                              # the manager lets go of the deleted unit
+gc.collect()
+w.camera = cam
+gone = [cam.lockedOnUnit, v(cam.aim2DPosition), all(math.isfinite(c) for c in v(cam.targetPosition))]
+other = um.create(z.Unit, z.UnitAsset(), z.Vec2(1, 1))
+cam.lockedOnUnit = other
+cam.lockedOnUnit = None                       # clears the lock
+w.camera = cam
+result([on_unit, at_edge, same, gone, cam.lockedOnUnit, v(cam.aim2DPosition)])
+""")
+    on_unit, at_edge, same, gone, cleared, aim = r
+    assert on_unit == [2, 3]
+    assert at_edge == [10, 0]
+    assert same == "Walker"
+    assert gone == [None, [10, 0], True]
+    assert cleared is None and aim == [10, 0]

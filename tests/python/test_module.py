@@ -17,8 +17,9 @@ NAMESPACE = FUNCTIONS + [
     "Vec2", "Vec3", "Vec4", "iVec2", "iVec3", "iVec4", "uVec2", "uVec3", "uVec4",
     "ManagedElement", "Manager", "TestManagedElement", "TestManager", "Camera", "Component", "Context",
     "Window_", "Clock", "Chrono", "Color", "Delegate", "Timer", "TimerManager", "SDL_Event",
-    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "HeightmapCamera", "UnitAsset", "AnimatedUnitAsset",
-    "UIElement", "Plot", "UIManager_"] + IMAGE_FUNCTIONS + ["Texture"]
+    "EventListener_", "EventManager_"] + CONSTANTS + ["Heightmap", "HeightmapCamera", "HeightmapSelector", "Unit",
+    "UnitVector", "UnitAsset", "AnimatedUnitAsset", "UnitManager", "UnitSelector", "UIElement", "Plot", "InGameText", "DebugFPS",
+    "UIManager_"] + IMAGE_FUNCTIONS + ["Texture"]
 CLASSES = [n for n in NAMESPACE if n not in FUNCTIONS + CONSTANTS + IMAGE_FUNCTIONS]
 
 
@@ -73,9 +74,10 @@ BASES = {
     "TestManagedElement": ("ManagedElement",), "TestManager": ("Manager",), "Component": ("ManagedElement",),
     "Window_": ("Manager",), "TimerManager": ("Component",), "EventListener_": ("ManagedElement",),
     "EventManager_": ("Component", "Manager"), "Heightmap": ("Component",), "HeightmapCamera": ("Camera",),
-    "AnimatedUnitAsset": ("UnitAsset",), "UIElement": ("ManagedElement",),
-    "Plot": ("UIElement",),
-    "UIManager_": ("Component", "Manager"),
+    "HeightmapSelector": ("Component",),
+    "Unit": ("ManagedElement",), "AnimatedUnitAsset": ("UnitAsset",), "UnitManager": ("Component", "Manager"),
+    "UIElement": ("ManagedElement",), "Plot": ("UIElement",), "InGameText": ("UIElement",),
+    "DebugFPS": ("InGameText",), "UIManager_": ("Component", "Manager"), "UnitSelector": ("Component",),
 }
 
 
@@ -88,6 +90,7 @@ def test_bases(cls):
     ("EventManager_", ("EventManager_", "Component", "ManagedElement", "Manager", "pybind11_object", "object")),
     ("Window_", ("Window_", "Manager", "pybind11_object", "object")),
     ("Heightmap", ("Heightmap", "Component", "ManagedElement", "pybind11_object", "object")),
+    ("UnitManager", ("UnitManager", "Component", "ManagedElement", "Manager", "pybind11_object", "object")),
     ("UIManager_", ("UIManager_", "Component", "ManagedElement", "Manager", "pybind11_object", "object")),
 ])
 def test_mro(cls, mro):

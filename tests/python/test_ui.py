@@ -92,7 +92,9 @@ a = ui.create(z.UIElement)
 b = ui.create(Sub)
 a.delete()
 c = z.UIElement(ui)
-out = dict(ids=[a.id, b.id, c.id], types=[type(a).__name__, type(b).__name__],
+d = ui.create(z.InGameText)
+e = ui.create(z.DebugFPS)
+out = dict(ids=[a.id, b.id, c.id, d.id, e.id], types=[type(a).__name__, type(b).__name__],
            position=[b.position.x, b.position.y], pivot=[b.pivot.x, b.pivot.y], enabled=b.enabled)
 p = b.position
 p.x = 5.0
@@ -107,7 +109,7 @@ except AttributeError:
     out["id_read_only"] = True
 result(out)
 """)
-    assert res["ids"] == ["0", "1", "2"]
+    assert res["ids"] == ["0", "1", "2", "3", "4"]
     assert res["types"] == ["UIElement", "Sub"]
     assert res["position"] == [-3.4028234663852886e+38] * 2
     assert res["pivot"] == [0.0, 0.0] and res["enabled"] is True
@@ -129,10 +131,12 @@ ctx = z.Context()
 w = z.Window_(z.iVec2(64, 48))
 attempt("manager None", lambda: z.UIManager_(None))
 ui = w.create(z.UIManager_)
-attempt("element None", lambda: z.UIElement(None))
+for cls in (z.UIElement, z.InGameText, z.DebugFPS):
+    attempt(cls.__name__ + " None", lambda: cls(None))
 attempt("second", lambda: w.create(z.UIManager_))
 attempt("second elsewhere", lambda: z.UIManager_(z.Window_(z.iVec2(32, 32))))
 w.run(1)
+attempt("DebugFPS after the loop", lambda: ui.create(z.DebugFPS))
 ui.delete()
 del ui
 attempt("ended loop", lambda: z.UIManager_(w))
@@ -142,10 +146,16 @@ counter = w2.create(zirvprobe.FrameCounter, 2)
 attempt("after the first", lambda: w2.create(z.UIManager_))
 w2.run()
 out["frames"] = counter.frames
+ui2 = w2.getElements()[-1]
+del w2, counter
+attempt("DebugFPS without a window", lambda: ui2.create(z.DebugFPS))
 result(out)
 """)
     assert res.pop("frames") == 2
-    assert res["manager None"][0] == "TypeError" and res["element None"][0] == "TypeError"
+    for cls in ("manager", "UIElement", "InGameText", "DebugFPS"):
+        assert res[cls + " None"][0] == "TypeError"
+    assert res["DebugFPS after the loop"] == ["RuntimeError", "The window is closed: its loop has ended"]
+    assert res["DebugFPS without a window"] == ["RuntimeError", "The UIManager's window no longer exists"]
     assert res["second"] == res["second elsewhere"] == ["RuntimeError", "Only one UIManager can exist at a time"]
     assert res["ended loop"] == res["ended loop, new context"] == ["RuntimeError", "Trying to access OpenGL functions without having a valid gl "
                                                  "context. Please create a Window."]
@@ -205,9 +215,9 @@ if position is not None:
     win.position = z.Vec2(*position)
 win.pivot = z.Vec2(*pivot)
 w.run()
-result(win.rect)
+result(win.state)
 """)
-    assert res == [*expected, 80.0, 40.0]
+    assert res == [*expected, 80.0, 40.0, True]
 
 
 def test_a_position_applies_only_to_its_own_element(tmp_path):
@@ -217,14 +227,14 @@ def test_a_position_applies_only_to_its_own_element(tmp_path):
 log = []
 ctx, w, counter, ui = scene(6)
 def toggle(e):
-    shown.append(win.shown)
+    shown.append(win.state[4] if win.state else False)
     win.enabled = counter.frames != 3
 shown = []
 py = ui.create(Rec, "py", log, counter, toggle)
 py.position = z.Vec2(200.0, 150.0)
 win = ui.create(zirvprobe.OverlayWindow, "probe", 80.0, 40.0)
 w.run()
-out = dict(rect=win.rect, shown=shown + [win.shown])
+out = dict(rect=win.state[:4], shown=shown + [win.state[4]])
 ui.delete()
 del ui
 with open("imgui.ini") as f:
@@ -236,9 +246,63 @@ result(out)
     assert "[Window][probe]\nPos=60,60\nSize=80,40\n" in res["ini"]
 
 
+def test_debug_fps_defaults_and_live_screen_position(tmp_path):
+    res = ui_result(tmp_path, """
+ctx = z.Context()
+w = z.Window_(z.iVec2(1024, 768))
+ui = w.create(z.UIManager_)
+fps = ui.create(z.DebugFPS)
+out = dict(start=[fps.screenPosition.x, fps.screenPosition.y], tickRate=fps.tickRate)
+view = fps.screenPosition
+view.x = 5
+fps.tickRate = 0.0
+out["after"] = [fps.screenPosition.x, fps.screenPosition.y, fps.tickRate]
+result(out)
+""")
+    assert res == dict(start=[984, 256], tickRate=pytest.approx(0.2, abs=1e-8), after=[5, 256, 0.0])
+
+
+def test_statistics_appear_after_the_first_period(tmp_path):
+    # Fake ticks: the first frame lasts 0 ms (no sample), every later one 16 ms,
+    # so the 200 ms period ends in frame 14. A Python subclass's buildFrame is
+    # never called: the engine's frame builder draws.
+    res = ui_result(tmp_path, """
+import fakesdl
+called = []
+class Mine(z.DebugFPS):
+    def buildFrame(self):
+        called.append(1)
+class Watch(z.UIElement):
+    def buildFrame(self):
+        if first[0] is None and zirvprobe.windowState(self, "##%s.4" % fps.id) is not None:
+            first[0] = counter.frames
+class Tick(zirvprobe.Probe):
+    def update(self, ms, camera):
+        times.append(ms)
+        fakesdl.advance(16)
+first, times = [None], []
+fakesdl.set_ticks(1000)
+ctx = z.Context()
+w = z.Window_(z.iVec2(1024, 768))
+w.create(Tick)
+counter = w.create(zirvprobe.FrameCounter, 20)
+ui = w.create(z.UIManager_)
+fps = ui.create(Mine)
+watch = ui.create(Watch)
+w.run()
+result(dict(first=first[0], times=times[:3], called=called,
+            windows=[zirvprobe.windowState(watch, "##%s.%d" % (fps.id, k))[:2] for k in (0, 4)]))
+""", fake_sdl=True)
+    assert res["times"] == [0, 16, 16]
+    assert res["first"] == 14
+    assert res["called"] == []
+    # "62.50" and the widest label ("Sim speed factor") at 7 pixels a character
+    assert res["windows"] == [[984.0 - 35, 256.0], [984.0 - (112 + 80), 256.0]]
+
+
 @pytest.mark.skipif(not (shutil.which("Xvfb") and shutil.which("xdotool")), reason="needs Xvfb and xdotool")
-def test_real_clicks_on_and_beside_an_overlay_window(tmp_path, display):
-    # The window lies at (20, 20), 120 x 80 pixels. The event manager comes
+def test_real_clicks_on_and_beside_overlay_windows(tmp_path, display):
+    # The plain window lies at (20, 20), 120 x 80 pixels. The event manager comes
     # first, so the interface sees each press in the frame that polls it.
     # The pointer moves by SDL's warp, which SDL's global pointer state (read
     # by Dear ImGui's backend) follows at once; the clicks come from xdotool.
@@ -259,14 +323,16 @@ def end_overlay():
     ui.delete()
     del ui
 
-frames = [None] * 30
+frames = [None] * 32
 frames[2] = warp(60, 60)
 frames[6] = xdo("click", 1)            # on the overlay window: claimed
-frames[10] = warp(250, 200)
-frames[14] = xdo("click", 1)           # beside it: the listeners get it
-frames[17] = end_overlay
-frames[20] = warp(60, 60)
-frames[24] = xdo("click", 1)           # no overlay any more
+frames[10] = warp(150, 165)
+frames[13] = xdo("click", 1)           # on the statistics' labels: they take no input
+frames[16] = warp(250, 200)
+frames[19] = xdo("click", 1)           # beside every window: the listeners get it
+frames[22] = end_overlay
+frames[25] = warp(60, 60)
+frames[28] = xdo("click", 1)           # no overlay any more
 log = []
 ctx = z.Context()
 window = z.Window_(z.iVec4(0, 0, 320, 240))
@@ -275,9 +341,13 @@ manager = window.create(z.EventManager_)
 ui = window.create(z.UIManager_)
 win = ui.create(zirvprobe.OverlayWindow, "overlay", 120.0, 80.0)
 win.position = z.Vec2(20.0, 20.0)
+fps = ui.create(z.DebugFPS)
+fps.screenPosition = z.iVec2(300, 150)     # labels from (108, 150), about 128 x 81
+fps.tickRate = 0.0
 manager.create(es.Recorder, log, script)
 window.run()
 result([e[1:4] for e in log if e[1] in ("DOWN", "UP", "CLICK")])
 """, timeout=60, env={"SDL_VIDEODRIVER": "x11", "DISPLAY": display})
-    assert res == [["DOWN", 250, 200], ["UP", 250, 200], ["CLICK", 250, 200],
+    assert res == [["DOWN", 150, 165], ["UP", 150, 165], ["CLICK", 150, 165],
+                   ["DOWN", 250, 200], ["UP", 250, 200], ["CLICK", 250, 200],
                    ["DOWN", 60, 60], ["UP", 60, 60], ["CLICK", 60, 60]]

@@ -26,6 +26,18 @@ class Listener(z.EventListener_):
     def handleEvent_(self, window, event):
         return False
 
+class Panel(z.UIElement):
+    def __init__(self, ui, window):
+        z.UIElement.__init__(self, ui)
+        self.win = window
+
+class Walker(z.Unit):
+    def __init__(self, manager, asset, position, window):
+        z.Unit.__init__(self, manager, asset, position)
+        self.win = window
+
+import os, tempfile
+os.chdir(tempfile.mkdtemp())      # the overlay writes its settings file here
 ctx = z.Context()
 """
 
@@ -44,6 +56,9 @@ def test_the_shipped_repro_leaves_no_terrain_behind():
                  id="listener keeping its window"),
     pytest.param("tm = w.create(z.TimerManager)\n    tm.addTimer(lambda: w.paused, 0.0, True)\n    return [w, tm]",
                  id="looping timer closing over its window"),
+    pytest.param("ui = w.create(z.UIManager_)\n    return [w, ui, ui.create(Panel, w)]", id="overlay element keeping its window"),
+    pytest.param("um = w.create(z.UnitManager, w.create(z.Heightmap, z.iVec2(4, 4)))\n"
+                 "    return [w, um, um.create(Walker, z.UnitAsset(), z.Vec2(1, 1), w)]", id="unit keeping its window"),
     pytest.param("tm = w.create(z.TimerManager)\n"
                  "    tm.addAbsoluteTimer(lambda: w.paused, 0.01, True)\n"
                  "    em = w.create(z.EventManager_)\n"
@@ -103,3 +118,16 @@ gc.collect()
 result(dict(window=wr() is None, mark=p.mark, manager=p.manager is None))
 """)
     assert res == dict(window=True, mark=7, manager=True)
+
+
+def test_a_thousand_windows_and_more_in_one_process():
+    # Each window makes and ends the GL context; the driver's library must stay
+    # loaded in between, or its reloads corrupt the process after about 1000.
+    res = child_result(PRELUDE + """
+for i in range(1100):
+    z.Window_(z.iVec2(16, 16))
+last = z.Window_(z.iVec2(16, 16))
+last.run(2)
+result("ran")
+""")
+    assert res == "ran"

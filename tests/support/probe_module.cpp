@@ -9,8 +9,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <glm/glm.hpp>
+
 #include "core/component.h"
 #include "core/window.h"
+#include "module/vector_caster.h"
 #include "opengl/camera.h"
 #include "ui/ui_manager.h"
 
@@ -65,44 +68,48 @@ public:
     std::vector<std::pair<double, double>> samples;
 };
 
-// A user-interface element that opens one plain window of a fixed size with
-// its title as text, and reads back where Dear ImGui put that window.
-//
 // This module carries its own copy of Dear ImGui (and of the engine's
-// globals, so its elements count their own ids): it works on the engine's
-// context, which it sets current in its copy before each use.
+// globals, so its elements count their own ids). Before each use it sets the
+// engine's context, that of the element's overlay, current in its copy.
+bool useEngineContext(const UIElement& element) {
+    auto ui = element.manager.lock();
+    if (!ui) return false;
+    ImGui::SetCurrentContext(static_cast<UIManager*>(static_cast<Manager<UIElement>*>(ui.get()))->getContext());
+    return true;
+}
+
+// (x, y, width, height, shown in the last finished frame) of the window
+// `name` in the overlay of `element`, or None when there is no such window.
+py::object windowState(const UIElement& element, const std::string& name) {
+    const ImGuiWindow* w = useEngineContext(element) ? ImGui::FindWindowByName(name.c_str()) : nullptr;
+    if (!w) return py::none();
+    const bool shown = GImGui->WithinFrameScope ? w->WasActive : w->Active;
+    return py::make_tuple(w->Pos.x, w->Pos.y, w->Size.x, w->Size.y, shown);
+}
+
+// A user-interface element that opens one plain window of a fixed size with
+// its title as text.
 class OverlayWindow : public UIElement {
 public:
     OverlayWindow(const std::shared_ptr<UIManager>& ui, std::string title, float width, float height)
         : UIElement(ui), title(std::move(title)), size(width, height) {}
     void buildFrame() override {
-        if (!useEngineContext()) return;
+        if (!useEngineContext(*this)) return;
         ImGui::SetNextWindowSize(size, ImGuiCond_Always);
         if (ImGui::Begin(title.c_str())) ImGui::TextUnformatted(title.c_str());
         ImGui::End();
     }
-    // (x, y, width, height) of the window, or None before its first frame.
-    py::object rect() {
-        const ImGuiWindow* w = useEngineContext() ? ImGui::FindWindowByName(title.c_str()) : nullptr;
-        if (!w) return py::none();
-        return py::make_tuple(w->Pos.x, w->Pos.y, w->Size.x, w->Size.y);
-    }
-    // Whether the window was shown in the last finished frame.
-    bool shown() {
-        const ImGuiWindow* w = useEngineContext() ? ImGui::FindWindowByName(title.c_str()) : nullptr;
-        return w && (GImGui->WithinFrameScope ? w->WasActive : w->Active);
-    }
-
-private:
-    bool useEngineContext() {
-        auto ui = manager.lock();
-        if (!ui) return false;
-        ImGui::SetCurrentContext(static_cast<UIManager*>(static_cast<Manager<UIElement>*>(ui.get()))->getContext());
-        return true;
-    }
-
     std::string title;
     ImVec2 size;
+};
+
+// Vector fields bound directly (live views), a vector returned by reference
+// and one taken by reference.
+struct VectorFields {
+    glm::vec2 position{1.0f, 2.0f};
+    glm::ivec3 cell{1, 2, 3};
+    glm::uvec4 rect{1, 2, 3, 4};
+    const glm::vec2& positionRef() const { return position; }
 };
 
 PYBIND11_MODULE(zirvprobe, m) {
@@ -123,6 +130,13 @@ PYBIND11_MODULE(zirvprobe, m) {
     py::class_<OverlayWindow, UIElement, std::shared_ptr<OverlayWindow>>(m, "OverlayWindow")
         .def(py::init<const std::shared_ptr<UIManager>&, std::string, float, float>(), py::arg().none(false),
              py::arg(), py::arg(), py::arg())
-        .def_property_readonly("rect", &OverlayWindow::rect)
-        .def_property_readonly("shown", &OverlayWindow::shown);
+        .def_property_readonly("state", [](const OverlayWindow& w) { return windowState(w, w.title); });
+    m.def("windowState", &windowState);
+    py::class_<VectorFields>(m, "VectorFields")
+        .def(py::init<>())
+        .def_readwrite("position", &VectorFields::position)
+        .def_readwrite("cell", &VectorFields::cell)
+        .def_readwrite("rect", &VectorFields::rect)
+        .def("positionRef", &VectorFields::positionRef)
+        .def_static("scale", [](glm::vec2& v, float s) { v *= s; });
 }
