@@ -8,6 +8,7 @@
 #include "opengl/camera.h"
 #include "opengl/frame_buffer.h"
 #include "opengl/gl_context.h"
+#include "opengl/gl_limits.h"
 #include "opengl/rectangles.h"
 
 namespace {
@@ -86,8 +87,16 @@ glm::ivec2 Window::getWindowSize() const {
 void Window::setWindowSize(glm::ivec2 size) {
     requireOpen();
     if (size.x < 1 || size.y < 1) throw std::invalid_argument("The window size must be at least 1 x 1");
+    // The camera's frame buffers take the window's size.
+    checkFrameBufferSize(size, "The window size");
+    const glm::ivec2 previous = getWindowSize();
     SDL_SetWindowSize(sdlWindow, size.x, size.y);
-    camera->setViewportSize(getWindowSize());
+    try {
+        camera->setViewportSize(getWindowSize());
+    } catch (...) {
+        SDL_SetWindowSize(sdlWindow, previous.x, previous.y);
+        throw;
+    }
     rebuildScreenQuad();
 }
 
@@ -205,6 +214,7 @@ void Window::frame(int32_t& nbSteps, uint32_t& last) {
     screenQuad->draw();
     SDL_GL_SwapWindow(sdlWindow);
     renderTime = ticksSince(workStart);
+    throttle.frameSubmitted();
 }
 
 void Window::closeWindow() {

@@ -10,6 +10,7 @@
 
 #include "core/component.h"
 #include "core/manager.h"
+#include "opengl/frame_throttle.h"
 #include "utils/clock.h"
 
 class Camera;
@@ -71,4 +72,5 @@ private:
     SDL_Window* sdlWindow = nullptr;
     glm::ivec2 lastKnownSize{0, 0};
     std::shared_ptr<SdlSession> session;
+    FrameThrottle throttle;
 };

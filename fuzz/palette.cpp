@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes as a JASC-PAL palette file (ut::loadPalette).
-// Seeds: fuzz/palette_seeds.py. Run: fuzz/run_standalone palette [SECONDS].
+// Seeds: fuzz/palette_seeds.py. Run: scripts/fuzz palette [SECONDS].
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as an SLP sprite file, decoded as the engine
 // does under a context whose largest texture side is 8192, into a zeroed
-// sheet. Seeds: fuzz/slp_seeds.py. Run: fuzz/run_standalone slp [SECONDS].
+// sheet. Seeds: fuzz/slp_seeds.py. Run: scripts/fuzz slp [SECONDS].
 
 #include <cstdint>
 #include <cstdlib>

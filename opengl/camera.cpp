@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "opengl/gl_limits.h"
 #include "opengl/program.h"
 
 namespace {
@@ -48,6 +49,7 @@ std::shared_ptr<Texture> Camera::getColorTexture() const {
 void Camera::setViewportSize(glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0)
         throw std::invalid_argument("Camera::setViewportSize: the size must be positive");
+    checkFrameBufferSize(size, "The camera viewport size");
     // Frame buffers of an ended context are made again, whatever their size.
     if (!sceneFrameBuffer || sceneFrameBuffer->size != size || !sceneFrameBuffer->inCurrentContext()) {
         // Built aside and swapped in together, so a failure keeps the old set.

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "opengl/gl_limits.h"
+
 FrameBufferObject::FrameBufferObject(glm::ivec2 size) : size(size) { init(); }
 
 std::string FrameBufferObject::statusName(GLenum status) {
@@ -19,6 +21,7 @@ std::string FrameBufferObject::statusName(GLenum status) {
 }
 
 void FrameBufferObject::init() {
+    checkFrameBufferSize(size, "The frame buffer size");
     colorTexture = std::make_shared<Texture>();
     depthTexture = std::make_shared<Texture>();
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "opengl/gl_limits.h"
 #include "utils/ut.h"
 
 Texture::Texture() = default;
@@ -17,7 +18,7 @@ void resetUnpackAlignment() { glPixelStorei(GL_UNPACK_ALIGNMENT, 4); }
 
 }  // namespace
 
-void Texture::loadFromFile() { loadFromSurface(*ut::loadImage(filePath)); }
+void Texture::loadFromFile() { loadFromSurface(*ut::loadImage(filePath, glLimits().maxTextureSize)); }
 
 void Texture::loadFromSurface(const SDL_Surface& surface) {
     const int bytesPerPixel = surface.format->BytesPerPixel;
@@ -31,6 +32,7 @@ void Texture::loadFromSurface(const SDL_Surface& surface) {
     if (surface.format->Rmask != 0x000000FF)
         throw std::invalid_argument("Error in Texture::loadFromFile: format not handled");
 
+    checkTextureSize({surface.w, surface.h}, filePath.empty() ? "The texture size" : "Texture " + filePath + ": size");
     width = surface.w;
     height = surface.h;
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "opengl/gl_limits.h"
 #include "opengl/texture.h"
 #include "unit/asset_frames.h"
 #include "unit/saturate.h"
@@ -12,6 +13,9 @@
 #include "utils/ut.h"
 
 namespace {
+
+// Images larger than a texture side are refused before decoding.
+int maxImageSide() { return glContext != nullptr ? glLimits().maxTextureSize : ut::defaultMaxImageSide; }
 
 // Below the source root, by palette number.
 const char* const paletteFiles[] = {
@@ -49,9 +53,7 @@ std::shared_ptr<TextureArray> buildTextureArray(const std::vector<Sheet>& sheets
     if (largest.x == 0 || largest.y == 0)
         throw std::runtime_error("Unit asset has no pixels to load: " + firstPath);
 
-    GLint maxSide = 0, maxLayers = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &maxLayers);
+    const GLint maxSide = glLimits().maxTextureSize, maxLayers = glLimits().maxArrayTextureLayers;
     if (largest.x > maxSide || largest.y > maxSide || static_cast<int64_t>(sheets.size()) > maxLayers)
         throw std::runtime_error("Unit asset " + firstPath + " needs a texture array of " + std::to_string(largest.x) +
                                  " x " + std::to_string(largest.y) + " x " + std::to_string(sheets.size()) +
@@ -151,11 +153,11 @@ UnitAsset::Staged UnitAsset::stage() {
         }
         case asset_frames::Entry::Kind::imageWithList:
             layer = asset_frames::readFrameList(entry.list);
-            sheet.surface = ut::loadImage(entry.image);
+            sheet.surface = ut::loadImage(entry.image, maxImageSide());
             break;
         case asset_frames::Entry::Kind::slp: sheet.surface = loadSLP(entry.image, layer); break;
         case asset_frames::Entry::Kind::image:
-            sheet.surface = ut::loadImage(entry.image);
+            sheet.surface = ut::loadImage(entry.image, maxImageSide());
             layer.push_back(asset_frames::wholeSheet({sheet.surface->w, sheet.surface->h}));
             break;
         }
@@ -187,8 +189,7 @@ std::shared_ptr<SDL_Surface> UnitAsset::loadSLP(const std::string& path, std::ve
 
     const std::vector<uint8_t> bytes = readBinary(path);
     // With a context, a sheet larger than a texture is refused before decoding.
-    GLint maxSide = 2147483647;
-    if (glContext != nullptr) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    const GLint maxSide = glContext != nullptr ? glLimits().maxTextureSize : 2147483647;
     const slp::Reader reader(bytes.data(), bytes.size(), path, maxSide);
     frames.insert(frames.end(), reader.frames().begin(), reader.frames().end());
 

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -77,13 +78,26 @@ std::string readFile(const std::string& path) {
 }
 
 std::shared_ptr<SDL_Palette> loadPalette(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::string line;
     std::getline(in, line);  // format name
     std::getline(in, line);  // version
-    std::getline(in, line);
+    // A file that ends before its third line has no count (stoi then throws
+    // std::invalid_argument, as for a count that is no number).
+    if (!std::getline(in, line)) line.clear();
     int count = std::stoi(line);
     if (count < 1) throw std::runtime_error("Palette " + path + " has no colours (count " + std::to_string(count) + ")");
+    // Every colour takes at least its line end, so the rest of the file bounds
+    // the count before anything is allocated.
+    const std::streamoff colourStart = in.eof() ? std::streamoff(-1) : std::streamoff(in.tellg());
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff fileEnd = in.tellg();
+    const std::streamoff left = colourStart < 0 || fileEnd < colourStart ? 0 : fileEnd - colourStart;
+    if (count > left)
+        throw std::runtime_error("Palette " + path + " has a count of " + std::to_string(count) +
+                                 " colours that its " + std::to_string(left) + " bytes of colour lines cannot hold");
+    in.seekg(colourStart);
 
     auto palette = SDL_make_shared(SDL_AllocPalette(count));
     if (!palette) throw std::runtime_error("Cannot allocate the palette of " + path + ": " + SDL_GetError());
@@ -108,10 +122,46 @@ std::shared_ptr<SDL_Surface> createSurface(int width, int height) {
     return SDL_make_shared(surface);
 }
 
-std::shared_ptr<SDL_Surface> loadImage(const std::string& path) {
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) throw std::runtime_error(SDL_GetError());
-    return SDL_make_shared(surface);
+std::shared_ptr<SDL_Surface> loadImage(const std::string& path, int maxSide) {
+    std::unique_ptr<SDL_RWops, RWCloser> rw(SDL_RWFromFile(path.c_str(), "rb"));
+    if (!rw) throw std::runtime_error(SDL_GetError());
+    return loadImage(rw.get(), path, maxSide);
+}
+
+std::shared_ptr<SDL_Surface> loadImage(SDL_RWops* stream, const std::string& name, int maxSide) {
+    const auto fail = [&name](const std::string& reason) {
+        SDL_SetError("%s", ("Cannot load image " + name + ": " + reason).c_str());
+        throw std::runtime_error(SDL_GetError());
+    };
+    if (!stream) throw std::runtime_error(SDL_GetError());
+    const Sint64 start = SDL_RWtell(stream);
+    const Sint64 end = SDL_RWseek(stream, 0, RW_SEEK_END);
+    if (start < 0 || end < start || SDL_RWseek(stream, start, RW_SEEK_SET) != start)
+        fail("the file cannot be measured");
+    const uint64_t fileSize = static_cast<uint64_t>(end - start);
+
+    unsigned char head[imageHeaderBytes] = {};
+    size_t got = 0;
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(fileSize, sizeof head));
+    while (got < wanted) {
+        const size_t n = SDL_RWread(stream, head + got, 1, wanted - got);
+        if (n == 0) fail("the file cannot be read");
+        got += n;
+    }
+    ImageHeader header;
+    try {
+        header = readImageHeader(head, got, fileSize, maxSide);
+    } catch (const std::runtime_error& e) {
+        fail(e.what());
+    }
+    if (SDL_RWseek(stream, start, RW_SEEK_SET) != start) fail("the file cannot be read");
+
+    SDL_Surface* decoded = header.format == ImageFormat::PNG ? IMG_LoadPNG_RW(stream) : IMG_LoadBMP_RW(stream);
+    if (!decoded) throw std::runtime_error(SDL_GetError());
+    auto surface = SDL_make_shared(decoded);
+    if (surface->w != header.width || surface->h != header.height)
+        fail("the decoder's size differs from the header's");
+    return surface;
 }
 
 void setPixel(const std::shared_ptr<SDL_Surface>& surface, int x, int y, const Color& color) {

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include "utils/image_header.h"
+
 class Color;
 
 namespace ut {
@@ -24,8 +26,14 @@ std::string readFile(const std::string& path);
 std::shared_ptr<SDL_Palette> loadPalette(const std::string& path);
 // A blank 32-bit RGBA surface (bytes r, g, b, a in memory on little-endian).
 std::shared_ptr<SDL_Surface> createSurface(int width, int height);
-// An image file through SDL_image, in the decoder's own format.
-std::shared_ptr<SDL_Surface> loadImage(const std::string& path);
+// A PNG or uncompressed BMP file through SDL_image, in the decoder's own
+// format. The header is checked first (see image_header.h): other formats,
+// sides above maxSide and sizes the file cannot hold throw std::runtime_error
+// "Cannot load image <path>: <reason>", which is also SDL's error text.
+std::shared_ptr<SDL_Surface> loadImage(const std::string& path, int maxSide = defaultMaxImageSide);
+// The same from an open stream (left open; a null one throws SDL's error);
+// `name` stands for the path in errors.
+std::shared_ptr<SDL_Surface> loadImage(SDL_RWops* stream, const std::string& name, int maxSide = defaultMaxImageSide);
 // Writes one pixel of a 32-bit surface; a point outside it is logged.
 void setPixel(const std::shared_ptr<SDL_Surface>& surface, int x, int y, const Color& color);
 

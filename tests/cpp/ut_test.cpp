@@ -180,6 +180,28 @@ TEST_F(UtFiles, LoadPaletteWithCountBelowOneNamesTheFile) {
     }
 }
 
+// A count is read only from a third line, and only as many colours as the
+// rest of the file can hold (each takes at least its line end) are allocated.
+TEST_F(UtFiles, LoadPaletteRefusesCountsTheFileCannotHold) {
+    const std::string noCount = ut::sourcePath("tests/data/repro/no-count.pal");
+    const std::string hugeCount = ut::sourcePath("tests/data/repro/huge-count.pal");
+    EXPECT_THROW(ut::loadPalette(noCount), std::invalid_argument);
+    EXPECT_THROW(ut::loadPalette(write("count-without-colours.pal", "JASC-PAL\n0100\n3")), std::runtime_error);
+    try {
+        ut::loadPalette(hugeCount);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Palette " + hugeCount +
+                                             " has a count of 200000000 colours that its 6 bytes of colour lines cannot hold");
+    }
+    // As many colours as bytes left: held (empty lines read as black); one more is refused.
+    EXPECT_EQ(colorsOf(ut::loadPalette(write("held.pal", "JASC-PAL\n0100\n3\n\n\n1\n"))),
+              (std::vector<Color>{{0, 0, 0, 255}, {0, 0, 0, 255}, {1, 0, 0, 255}}));
+    EXPECT_THROW(ut::loadPalette(write("one-more.pal", "JASC-PAL\n0100\n5\n\n\n1\n")), std::runtime_error);
+    // The engine still reads its own palettes afterwards.
+    EXPECT_EQ(ut::loadPalette(ut::sourcePath("res/palettes/Standard_Graphics.pal"))->ncolors, 256);
+}
+
 class ShippedPalette : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ShippedPalette, LoadsWith256OpaqueColours) {

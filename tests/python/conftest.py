@@ -31,7 +31,8 @@ def run_child(code, timeout=60, check=True, env=None, args=(), fake_sdl=False):
     """
     env = dict(env or {})
     if fake_sdl:
-        env["LD_PRELOAD"] = os.environ["ZIRV_FAKE_SDL"]
+        # after what is preloaded already (a sanitizer runtime must come first)
+        env["LD_PRELOAD"] = " ".join(filter(None, [os.environ.get("LD_PRELOAD"), os.environ["ZIRV_FAKE_SDL"]]))
     proc = subprocess.Popen(
         [sys.executable, "-c", textwrap.dedent(code), *args],
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
