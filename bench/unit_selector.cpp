@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_collector.h"
 #include "core/context.h"
 #include "core/window.h"
 #include "heightmap/heightmap.h"
@@ -134,17 +135,6 @@ BENCHMARK(PlainProject) SIZES;
 BENCHMARK(Pick) SIZES;
 BENCHMARK(PlainPick) SIZES;
 
-// Keeps the median real time per iteration of every benchmark, by name.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime() * 1000.0;  // ns
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
 
 }  // namespace
 
@@ -156,7 +146,7 @@ int main(int argc, char** argv) {
     asset = std::make_shared<UnitAsset>(Color(200, 50, 50, 255), glm::ivec2(20, 30));
     asset->load();
 
-    Collector collector;
+    MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     const auto get = [&](const std::string& name) {
         const auto it = collector.medians.find(name);

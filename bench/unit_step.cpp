@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_collector.h"
 #include "core/context.h"
 #include "core/window.h"
 #include "heightmap/heightmap.h"
@@ -106,17 +107,6 @@ BENCHMARK(Step)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(9)->ReportAggre
 BENCHMARK(PlainLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(9)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
-// Keeps the median real time per iteration of every benchmark, by name.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime() * 1000.0;  // ns
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
 
 }  // namespace
 
@@ -127,7 +117,7 @@ int main(int argc, char** argv) {
     terrain = std::make_shared<Heightmap>(window, glm::ivec2(cells, cells), hills());
     sprites = std::make_unique<SpriteFolder>();
 
-    Collector collector;
+    MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     const auto get = [&](const std::string& name) {
         const auto it = collector.medians.find(name);
