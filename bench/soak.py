@@ -7,8 +7,8 @@ vertex goes back to its own base height plus a small offset, so the terrain
 never roughens), 10 pushed events, timers that come and go (one-shot and
 self-cancelling looping ones), and every 5 s the window changes its size.
 
-After the warm-up it prints the slope of resident memory (KB per minute, least
-squares over 5 s samples, with its standard error) and the frame time of the
+After the warm-up it prints the slope of resident memory and of the live C heap
+(KB per minute, least squares over 5 s samples, with its standard error) and the frame time of the
 first and the last minute (medians of the 5 s samples of each), with their ratio.
 Goals: under 50 KB a minute; the last minute within 5 % of the first. The CPU
 time per frame is printed too: on a shared machine the wall time follows the
@@ -53,6 +53,24 @@ def rss_kb():
         return int(f.read().split()[1]) * os.sysconf("SC_PAGE_SIZE") // 1024
 
 
+class MallInfo2(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_size_t) for name in
+                ("arena", "ordblks", "smblks", "hblks", "hblkhd", "usmblks", "fsmblks", "uordblks", "fordblks",
+                 "keepcost")]
+
+
+libc = ctypes.CDLL(None)
+libc.mallinfo2.restype = MallInfo2
+
+
+def live_heap_kb():
+    """Bytes the process's C heap has handed out and not taken back (all arenas,
+    mapped blocks included): what grows with a leak, unlike the resident size,
+    which also holds the freed memory the allocator is told to keep (core/heap.h)."""
+    info = libc.mallinfo2()
+    return (info.uordblks + info.hblkhd) // 1024
+
+
 def base_height(x, y):
     return 3.0 * math.sin(x / 6.0) * math.cos(y / 6.0)
 
@@ -93,7 +111,7 @@ class Soak:
         self.seconds = seconds
         self.rng = random.Random(1)
         self.frames = []          # seconds of each frame since the last sample
-        self.samples = []         # (time, resident KB, median frame seconds, frames, CPU seconds per frame)
+        self.samples = []         # (time, resident KB, median frame seconds, frames, CPU seconds per frame, live heap KB)
         self.frame_count = 0
         self.windows = 0
         self.events = 0
@@ -117,7 +135,7 @@ class Soak:
             cpu = time.process_time()
             per_frame = (cpu - self.cpu) / len(self.frames) if self.frames else float("nan")
             self.cpu = cpu
-            self.samples.append((now - self.start, rss_kb(), median, len(self.frames), per_frame))
+            self.samples.append((now - self.start, rss_kb(), median, len(self.frames), per_frame, live_heap_kb()))
             self.frame_count += len(self.frames)
             self.frames.clear()
             self.next_sample += SAMPLE
@@ -197,6 +215,7 @@ def main():
     first = [s[2] for s in measured if s[0] < warm_up + window]
     last = [s[2] for s in measured if s[0] > end - window]
     kb_per_min, error = slope([(s[0] / 60, s[1]) for s in measured])
+    heap_per_min, heap_error = slope([(s[0] / 60, s[5]) for s in measured])
     first_ms = statistics.median(first) * 1000
     last_ms = statistics.median(last) * 1000
     first_cpu = statistics.median([s[4] for s in measured if s[0] < warm_up + window]) * 1000
@@ -207,6 +226,8 @@ def main():
           f"{soak.events} events, {soak.timer_calls} timer calls; measured after {warm_up / 60:.1f} min")
     print(f"resident memory: {measured[0][1] / 1024:.1f} MB to {measured[-1][1] / 1024:.1f} MB, "
           f"slope {kb_per_min:.1f} ± {error:.1f} KB/min (goal under 50)")
+    print(f"live C heap: {measured[0][5] / 1024:.1f} MB to {measured[-1][5] / 1024:.1f} MB, "
+          f"slope {heap_per_min:.1f} ± {heap_error:.1f} KB/min (goal under 50)")
     print(f"frame time: first {window / 60:.1f} min {first_ms:.3f} ms, last {last_ms:.3f} ms (medians), "
           f"ratio last/first {last_ms / first_ms:.3f} (goal 0.95 to 1.05); "
           f"slope {frame_slope * 1000:.1f} ± {frame_error * 1000:.1f} us/min")
