@@ -217,8 +217,8 @@ def peer_figures(n):
     return json.loads(proc.stdout), None
 
 
-def fmt(x, width, spec):
-    return f"{'-':>{width}}" if x is None else f"{x:>{width}{spec}}"
+def fmt(x, width, style):
+    return f"{'-':>{width}}" if x is None else f"{x:>{width}{style}}"
 
 
 def main():
